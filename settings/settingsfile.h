@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "filecalls.h"
 
 enum class WriteResult { Done, RecordLength, IoFailure };
 
@@ -21,12 +24,29 @@ public:
     // The file lives in programFolder; when it can neither be opened for writing nor created
     // there, the one in fallbackFolder is used for the rest of the run.
     SettingsFile(std::filesystem::path programFolder, std::filesystem::path fallbackFolder);
+    // The same, with the file calls going through calls, which must outlive this object.
+    SettingsFile(std::filesystem::path programFolder, std::filesystem::path fallbackFolder,
+                 FileCalls& calls);
 
     std::optional<Startup> startupRead();
     WriteResult storeCardDataPath(std::u16string_view path);
     WriteResult storeSpacesOption(std::int16_t value);
     std::optional<std::u16string> readLastPicture();
     WriteResult storeLastPicture(std::u16string_view path);
+
+private:
+    std::filesystem::path file() const;
+    int openFile();
+    // One access: opens, reads the file and runs records on it; failure when it cannot.
+    template <class Result, class Records> Result access(Result failure, Records records);
+    // An access of one record write, failing also when the close fails.
+    template <class Write> WriteResult store(Write write);
+
+    std::unique_ptr<FileCalls> m_ownCalls;
+    FileCalls* m_calls;
+    std::filesystem::path m_programFolder;
+    std::filesystem::path m_fallbackFolder;
+    bool m_usingFallback = false;
 };
 
 // "Zendolaris" in the user's configuration folder (XDG_CONFIG_HOME, else ~/.config).

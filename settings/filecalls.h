@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include <sys/types.h>
+
+// The system calls that the settings file makes, one per function, so that a test can make the
+// disk fail. Results and errno as the POSIX calls of the same name.
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+
+    // Opens for reading and writing; a missing file is created empty.
+    virtual int open(const std::filesystem::path& file) = 0;
+    // A new file from a template ending in XXXXXX, which is replaced by the name made; it gets
+    // the permissions of the file open on likeFd.
+    virtual int createTemp(std::string& pathTemplate, int likeFd) = 0;
+    virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
+    virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) = 0;
+    virtual int fsync(int fd) = 0;
+    virtual int close(int fd) = 0;
+    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual int unlink(const std::filesystem::path& file) = 0;
+};

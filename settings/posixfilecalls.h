@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include <sys/types.h>
+
+#include "filecalls.h"
+
+// The real system calls.
+class PosixFileCalls : public FileCalls {
+public:
+    int open(const std::filesystem::path& file) override;
+    int createTemp(std::string& pathTemplate, int likeFd) override;
+    ssize_t read(int fd, void* buffer, std::size_t size) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
+    int fsync(int fd) override;
+    int close(int fd) override;
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    int unlink(const std::filesystem::path& file) override;
+};

@@ -1,0 +1,125 @@
+#include "settingsaccess.h"
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "cp1252.h"
+
+namespace {
+
+constexpr std::size_t recordSize = 128;
+constexpr std::size_t maxTextLength = recordSize - 2;
+
+std::size_t recordStart(int record) { return std::size_t(record - 1) * recordSize; }
+
+std::string littleEndian(std::uint16_t value) {
+    return {char(value & 0xFF), char(value >> 8)};
+}
+
+} // namespace
+
+SettingsAccess::SettingsAccess(FileCalls& calls, std::filesystem::path file, int fd)
+    : m_calls(calls), m_file(std::move(file)), m_fd(fd) {}
+
+SettingsAccess::~SettingsAccess() { close(); }
+
+bool SettingsAccess::load() {
+    std::array<char, 4096> buffer;
+    for (;;) {
+        ssize_t got = m_calls.read(m_fd, buffer.data(), buffer.size());
+        if (got == 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+        if (got > 0)
+            m_content.append(buffer.data(), std::size_t(got));
+    }
+}
+
+std::u16string SettingsAccess::readString(int record) const {
+    std::size_t start = recordStart(record);
+    if (m_content.size() < start + 2)
+        return {};
+    std::size_t length = std::uint8_t(m_content[start]) | std::uint8_t(m_content[start + 1]) << 8;
+    // A length over the record's room or a text cut off by the file's end: a damaged record.
+    if (length > maxTextLength || m_content.size() < start + 2 + length)
+        return {};
+    return cp1252::decode(std::string_view(m_content).substr(start + 2, length));
+}
+
+std::int16_t SettingsAccess::readInteger(int record) const {
+    std::size_t start = recordStart(record);
+    if (m_content.size() < start + 2)
+        return 0;
+    return std::int16_t(std::uint8_t(m_content[start]) | std::uint8_t(m_content[start + 1]) << 8);
+}
+
+WriteResult SettingsAccess::writeString(int record, std::u16string_view text) {
+    // A character outside the code page fails like an overlong text: a path is never stored
+    // mangled.
+    std::optional<std::string> bytes = cp1252::encode(text);
+    if (!bytes || bytes->size() > maxTextLength)
+        return WriteResult::RecordLength;
+    return put(recordStart(record), littleEndian(std::uint16_t(bytes->size())) + *bytes)
+               ? WriteResult::Done
+               : WriteResult::IoFailure;
+}
+
+WriteResult SettingsAccess::writeInteger(int record, std::int16_t value) {
+    return put(recordStart(record), littleEndian(std::uint16_t(value))) ? WriteResult::Done
+                                                                         : WriteResult::IoFailure;
+}
+
+bool SettingsAccess::close() {
+    if (m_fd < 0)
+        return true;
+    int fd = std::exchange(m_fd, -1);
+    return m_calls.close(fd) == 0;
+}
+
+bool SettingsAccess::put(std::size_t offset, std::string_view data) {
+    // Skipped records are zero, so they read as the empty text or 0.
+    if (m_content.size() < offset + data.size())
+        m_content.resize(offset + data.size(), '\0');
+    m_content.replace(offset, data.size(), data);
+    switch (replaceFile()) {
+    case Replaced::Yes:
+        return true;
+    case Replaced::Failed:
+        return false;
+    case Replaced::NoTemporaryFile:
+        // Only the record itself is written where it belongs.
+        return writeAll(m_fd, data, offset) && m_calls.fsync(m_fd) == 0;
+    }
+    return false;
+}
+
+// Writes the new content beside the file and renames it over, so a failure at any step leaves
+// the old file whole.
+SettingsAccess::Replaced SettingsAccess::replaceFile() {
+    std::string tempName = m_file.string() + ".XXXXXX";
+    int temp = m_calls.createTemp(tempName, m_fd);
+    if (temp < 0)
+        return Replaced::NoTemporaryFile;
+    bool written = writeAll(temp, m_content, 0) && m_calls.fsync(temp) == 0;
+    written = m_calls.close(temp) == 0 && written;
+    if (written && m_calls.rename(tempName, m_file) == 0)
+        return Replaced::Yes;
+    m_calls.unlink(tempName);
+    return Replaced::Failed;
+}
+
+bool SettingsAccess::writeAll(int fd, std::string_view data, std::size_t offset) {
+    while (!data.empty()) {
+        ssize_t done = m_calls.pwrite(fd, data.data(), data.size(), off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data.remove_prefix(std::size_t(done));
+        offset += std::size_t(done);
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#include "faultyfilecalls.h"
+
+#include <cerrno>
+#include <utility>
+
+FaultyFileCalls::FaultyFileCalls(Faults faults, std::filesystem::path refusedFolder)
+    : m_faults(faults), m_refusedFolder(std::move(refusedFolder)) {}
+
+int FaultyFileCalls::open(const std::filesystem::path& file) {
+    if (m_faults.openRefused && file.parent_path() == m_refusedFolder) {
+        errno = EROFS;
+        return -1;
+    }
+    return track(PosixFileCalls::open(file));
+}
+
+int FaultyFileCalls::createTemp(std::string& pathTemplate, int likeFd) {
+    if (m_faults.noTemporaryFile) {
+        errno = EACCES;
+        return -1;
+    }
+    return track(PosixFileCalls::createTemp(pathTemplate, likeFd));
+}
+
+ssize_t FaultyFileCalls::read(int fd, void* buffer, std::size_t size) {
+    if (m_faults.readFails) {
+        errno = EIO;
+        return -1;
+    }
+    return PosixFileCalls::read(fd, buffer, size);
+}
+
+ssize_t FaultyFileCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
+    if (m_faults.writeFails) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return PosixFileCalls::pwrite(fd, data, size, offset);
+}
+
+int FaultyFileCalls::fsync(int fd) {
+    if (m_faults.fsyncFails) {
+        errno = EIO;
+        return -1;
+    }
+    return PosixFileCalls::fsync(fd);
+}
+
+int FaultyFileCalls::close(int fd) {
+    m_open.erase(fd);
+    int result = PosixFileCalls::close(fd);
+    if (m_faults.closeFails) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+int FaultyFileCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (m_faults.renameFails) {
+        errno = EXDEV;
+        return -1;
+    }
+    return PosixFileCalls::rename(from, to);
+}
+
+int FaultyFileCalls::track(int fd) {
+    if (fd >= 0)
+        m_open.insert(fd);
+    return fd;
+}

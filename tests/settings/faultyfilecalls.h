@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <sys/types.h>
+
+#include "posixfilecalls.h"
+
+// The real file calls, with the faults a test switches on, and a count of what is left open.
+class FaultyFileCalls : public PosixFileCalls {
+public:
+    struct Faults {
+        bool openRefused = false;  // as in a read-only folder, for every file under refusedFolder
+        bool noTemporaryFile = false;
+        bool readFails = false;
+        bool writeFails = false;   // a full disk
+        bool fsyncFails = false;
+        bool closeFails = false;   // closes, then reports an error, as NFS may on a full disk
+        bool renameFails = false;
+    };
+
+    explicit FaultyFileCalls(Faults faults, std::filesystem::path refusedFolder = {});
+
+    std::size_t openCount() const { return m_open.size(); }
+
+    int open(const std::filesystem::path& file) override;
+    int createTemp(std::string& pathTemplate, int likeFd) override;
+    ssize_t read(int fd, void* buffer, std::size_t size) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
+    int fsync(int fd) override;
+    int close(int fd) override;
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+private:
+    int track(int fd);
+
+    Faults m_faults;
+    std::filesystem::path m_refusedFolder;
+    std::set<int> m_open;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+std::string readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// Bytes from hexadecimal pairs separated by spaces, "14 00 43".
+std::string fromHex(std::string_view hex);
+
+// The names in a folder, sorted.
+std::string folderListing(const std::filesystem::path& folder);
