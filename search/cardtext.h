@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "findscan.h"
+#include "lineends.h"
+#include "pagebuffer.h"
+
 enum class LoadError { None, CannotOpen, CannotRead, TooLarge };
 
 // The card data file in memory: one text, lines ending in CR LF, searched without regard to
@@ -30,4 +34,18 @@ public:
 
     // The character at a 1-based index, or nothing past the end of the text.
     std::optional<char16_t> CharAt(std::int32_t index) const;
+
+private:
+    const char16_t* wideText() const { return reinterpret_cast<const char16_t*>(m_text.bytes()); }
+
+    // The text as Windows-1252 bytes, or as 16-bit characters when it holds characters beyond
+    // the code page (a UTF-8 file can).
+    PageBuffer m_text;
+    bool m_wide = false;
+    std::int32_t m_length = 0;
+    // The offset of the first character of each line, ascending.
+    PageBuffer m_lineStarts;
+    std::size_t m_lineCount = 0;
+    ScanFunction m_scan = fastestScan();
+    LineIndexFunction m_indexLines = fastestLineIndexer();
 };

@@ -1,0 +1,197 @@
+#include "cardtext.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "casefold.h"
+#include "cp1252.h"
+#include "utf8.h"
+
+namespace {
+
+constexpr std::size_t maxLength = std::numeric_limits<std::int32_t>::max();
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+struct Content {
+    PageBuffer text;
+    std::size_t length = 0; // in characters
+    bool wide = false;
+};
+
+LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return LoadError::CannotOpen;
+    struct stat status;
+    if (fstat(file.get(), &status) != 0)
+        return LoadError::CannotRead;
+    if (!S_ISREG(status.st_mode))
+        return LoadError::CannotOpen;
+    // Refused before reading, so that a huge file costs no memory. Only a UTF-8 file could hold
+    // fewer characters than bytes; one of over 2 GiB is refused as well.
+    if (std::uint64_t(status.st_size) > maxLength)
+        return LoadError::TooLarge;
+    const auto size = std::size_t(status.st_size);
+    PageBuffer buffer(size);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = read(file.get(), buffer.bytes() + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return LoadError::CannotRead;
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    content = {std::move(buffer), done, false};
+    return LoadError::None;
+}
+
+std::size_t firstNonAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080u) != 0)
+            break;
+    }
+    for (; i < bytes.size(); ++i)
+        if (std::uint8_t(bytes[i]) >= 0x80)
+            return i;
+    return std::string_view::npos;
+}
+
+// Windows-1252 unless the bytes are UTF-8: marked so by a byte order mark, or well-formed and
+// holding characters beyond ASCII. A UTF-8 text whose characters all are in the code page is
+// stored as 8-bit text too.
+Content decode(Content raw) {
+    std::string_view bytes(reinterpret_cast<const char*>(raw.text.bytes()), raw.length);
+    std::u16string text;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        text = decodeUtf8(bytes.substr(3));
+    } else {
+        std::size_t high = firstNonAscii(bytes);
+        if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
+            return raw;
+        text = decodeUtf8(bytes);
+    }
+    if (auto narrow = cp1252::encode(text)) {
+        Content content{PageBuffer(narrow->size()), narrow->size(), false};
+        std::copy(narrow->begin(), narrow->end(), content.text.bytes());
+        return content;
+    }
+    Content content{PageBuffer(text.size() * sizeof(char16_t)), text.size(), true};
+    std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(content.text.bytes()));
+    return content;
+}
+
+struct LineIndex {
+    PageBuffer starts;
+    std::size_t count = 0;
+};
+
+// Makes every line end CR LF and indexes the lines.
+template <class Char, class Indexer>
+LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index) {
+    auto chars = [](PageBuffer& buffer) { return reinterpret_cast<Char*>(buffer.bytes()); };
+    auto build = [&] {
+        index.starts = PageBuffer((content.length / 2 + 1) * sizeof(std::uint32_t));
+        return indexLineStarts(chars(content.text), content.length, index.starts.words());
+    };
+    auto count = build();
+    if (!count) {
+        PageBuffer converted(2 * content.length * sizeof(Char));
+        content.length = convertLoneLineEnds(chars(content.text), content.length, chars(converted));
+        content.text = std::move(converted);
+        if (content.length > maxLength)
+            return LoadError::TooLarge;
+        count = build();
+    }
+    index.count = *count;
+    return LoadError::None;
+}
+
+} // namespace
+
+LoadError CardText::LoadFile(const std::filesystem::path& path) {
+    Content raw;
+    if (auto error = readWholeFile(path, raw); error != LoadError::None)
+        return error;
+    Content content = decode(std::move(raw));
+    LineIndex index;
+    auto error = content.wide ? indexLines<char16_t>(content, indexLineStartsPlain<char16_t>, index)
+                              : indexLines<std::uint8_t>(content, m_indexLines, index);
+    if (error != LoadError::None)
+        return error;
+    m_text = std::move(content.text);
+    m_wide = content.wide;
+    m_length = std::int32_t(content.length);
+    m_lineStarts = std::move(index.starts);
+    m_lineCount = index.count;
+    return LoadError::None;
+}
+
+std::u16string CardText::Text() const {
+    if (m_wide)
+        return std::u16string(wideText(), std::size_t(m_length));
+    return cp1252::decode(std::string_view(reinterpret_cast<const char*>(m_text.bytes()), std::size_t(m_length)));
+}
+
+std::int32_t CardText::Length() const {
+    return m_length;
+}
+
+std::int32_t CardText::Find(std::u16string_view term, std::int32_t start) const {
+    const auto from = std::size_t(std::max(start, 0));
+    if (term.empty() || from + term.size() > std::size_t(m_length))
+        return -1;
+    if (m_wide) {
+        std::u16string folded(term);
+        std::transform(folded.begin(), folded.end(), folded.begin(), casefold::foldChar);
+        const char16_t* text = wideText();
+        auto found = std::search(text + from, text + m_length, folded.begin(), folded.end(),
+                                 [](char16_t a, char16_t b) { return casefold::foldChar(a) == b; });
+        return found == text + m_length ? -1 : std::int32_t(found - text);
+    }
+    auto packed = PackedTerm::make(term);
+    if (!packed)
+        return -1;
+    return std::int32_t(m_scan(m_text.bytes(), std::size_t(m_length), from, *packed));
+}
+
+std::int32_t CardText::GetLineFromChar(std::int32_t offset) const {
+    if (m_lineCount == 0)
+        return 0;
+    const std::uint32_t* starts = m_lineStarts.words();
+    auto key = std::uint32_t(std::max(offset, 0));
+    return std::int32_t(std::upper_bound(starts, starts + m_lineCount, key) - starts - 1);
+}
+
+std::optional<char16_t> CardText::CharAt(std::int32_t index) const {
+    if (index < 1 || index > m_length)
+        return std::nullopt;
+    const auto k = std::size_t(index - 1);
+    return m_wide ? wideText()[k] : cp1252::toUnicode(m_text.bytes()[k]);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Line ends of the card text. Every line ends in CR LF; a lone CR or lone LF in a file is turned
+// into CR LF on load, so that the text, its offsets and the line numbers all agree.
+
+// Copies text to out with each lone CR and each lone LF made CR LF; out must hold 2 * length
+// characters. Gives the length written.
+template <class Char>
+std::size_t convertLoneLineEnds(const Char* text, std::size_t length, Char* out) {
+    Char* o = out;
+    for (std::size_t i = 0; i < length; ++i) {
+        const Char c = text[i];
+        const bool loneLf = c == '\n' && (i == 0 || text[i - 1] != '\r');
+        const bool loneCr = c == '\r' && (i + 1 == length || text[i + 1] != '\n');
+        if (loneLf)
+            *o++ = '\r';
+        *o++ = c;
+        if (loneCr)
+            *o++ = '\n';
+    }
+    return std::size_t(o - out);
+}
+
+// Line starts of text[from, to) into starts[count...]: one after each LF that ends a CR LF.
+// crBefore says whether text[from - 1] is a CR and is updated for the next range. Gives false at
+// a lone CR or LF.
+template <class Char>
+bool indexLineStartsIn(const Char* text, std::size_t from, std::size_t to, bool& crBefore,
+                       std::uint32_t* starts, std::size_t& count) {
+    for (std::size_t i = from; i < to; ++i) {
+        const Char c = text[i];
+        if (crBefore != (c == '\n'))
+            return false;
+        if (c == '\n')
+            starts[count++] = std::uint32_t(i + 1);
+        crBefore = c == '\r';
+    }
+    return true;
+}
+
+// The start offsets of the lines of a text with no lone CR or LF, written to starts (which must
+// hold length / 2 + 1 entries): 0 first, then one after every LF that is not the last
+// character. Gives the number of lines, or nothing when the text holds a lone CR or LF.
+template <class Char>
+std::optional<std::size_t> indexLineStartsPlain(const Char* text, std::size_t length,
+                                                std::uint32_t* starts) {
+    std::size_t count = 0;
+    starts[count++] = 0;
+    bool crBefore = false;
+    if (!indexLineStartsIn(text, 0, length, crBefore, starts, count) || crBefore)
+        return std::nullopt;
+    if (count > 1 && starts[count - 1] == length)
+        --count;
+    return count;
+}
+
+using LineIndexFunction = std::optional<std::size_t> (*)(const std::uint8_t* text, std::size_t length,
+                                                         std::uint32_t* starts);
+
+struct LineIndexVariant {
+    const char* name;
+    LineIndexFunction index;
+};
+
+// The plain line indexer for 8-bit text and the vectorised one where the processor has it.
+std::vector<LineIndexVariant> availableLineIndexers();
+
+LineIndexFunction fastestLineIndexer();

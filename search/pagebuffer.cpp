@@ -1,0 +1,32 @@
+#include "pagebuffer.h"
+
+#include <new>
+#include <utility>
+
+#include <sys/mman.h>
+
+PageBuffer::PageBuffer(std::size_t size) {
+    if (size == 0)
+        return;
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        throw std::bad_alloc();
+    // Only a hint: without huge pages the buffer works the same, just with more page faults.
+    madvise(data, size, MADV_HUGEPAGE);
+    m_data = data;
+    m_size = size;
+}
+
+PageBuffer::~PageBuffer() {
+    if (m_data != nullptr)
+        munmap(m_data, m_size);
+}
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    return *this;
+}

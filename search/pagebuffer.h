@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A block of fresh memory straight from the system, asked for in huge pages: a large file read
+// into it costs a few page faults instead of one per 4 KB. Pages that are never written take no
+// memory, so a generous size costs nothing. Throws std::bad_alloc when the system refuses.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    explicit PageBuffer(std::size_t size);
+    ~PageBuffer();
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    std::uint8_t* bytes() { return static_cast<std::uint8_t*>(m_data); }
+    const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(m_data); }
+    std::uint32_t* words() { return static_cast<std::uint32_t*>(m_data); }
+    const std::uint32_t* words() const { return static_cast<const std::uint32_t*>(m_data); }
+
+private:
+    void* m_data = nullptr;
+    std::size_t m_size = 0;
+};
