@@ -1,0 +1,297 @@
+#include "form1.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "artwork.h"
+#include "form2.h"
+#include "searchbox.h"
+#include "settingsfile.h"
+#include "twips.h"
+
+namespace {
+
+const QString cardDataFilter = QStringLiteral("Zendolarisdaten (*.txt) |*.txt|alle Dateien (*.*)|*.*");
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, const QRect& geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const QString& caption, const char* name, const QRect& geometry)
+{
+    return place(new QLabel(caption, parent), name, geometry);
+}
+
+QLineEdit* resultBox(QWidget* parent, const char* name, const QString& accessibleName,
+                     const QRect& geometry)
+{
+    auto* box = place(new QLineEdit(parent), name, geometry);
+    box->setReadOnly(true);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+void raiseWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+Form1::Form1(SettingsFile& settings, QString startFolder, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_commonDialog1(std::move(startFolder))
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Reriruzazavariv"));
+    setWindowIcon(programIcon());
+    buildControls();
+    buildMenus();
+
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { resetSearch(true, false); });
+    connect(m_text1, &SearchBox::clicked, this, [this] { resetSearch(true, true); });
+    connect(m_text1, &SearchBox::focusEntered, this, [this] { resetSearch(false, true); });
+    connect(m_command1, &QPushButton::clicked, this, [this] { m_lookup.search(); });
+    connect(m_command2, &QPushButton::clicked, this, &Form1::showViewer);
+}
+
+void Form1::buildControls()
+{
+    // The client area below the menu bar, fixed; the layout fixes the window around it.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_client = new QWidget(this);
+    m_client->setFixedSize(twips(4590), twips(2520));
+    layout->addWidget(m_client);
+
+    // Created from back to front, so that each lies over the ones before it.
+    auto* image1 = place(new QLabel(m_client), "Image1", twipRect(1080, -120, 2400, 3135));
+    image1->setPixmap(tubeDecoration());
+    image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(m_client, QStringLiteral("z.B. ECC 85"), "Label1", twipRect(600, 1800, 855, 255));
+    label(m_client, QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), "Label2",
+          twipRect(240, 360, 2295, 255));
+    m_label3 = label(m_client, QStringLiteral("nicht gefunden :-("), "Label3",
+                     twipRect(480, 1200, 1575, 255));
+    QFont bold = m_label3->font();
+    bold.setBold(true);
+    m_label3->setFont(bold);
+    m_label3->hide();
+
+    m_text1 = place(new SearchBox(m_client), "Text1", twipRect(480, 1440, 1695, 285));
+    m_text1->setText(QStringLiteral("Suchbezeichung"));
+    m_text1->setAccessibleName(QStringLiteral("Suchbezeichnung"));
+    m_command1 = place(new QPushButton(QStringLiteral("suchen"), m_client), "Command1",
+                       twipRect(2520, 1320, 1335, 495));
+    m_command1->setDefault(true);
+    m_check1 = place(new QCheckBox(QStringLiteral("weitersuchen"), m_client), "Check1",
+                     twipRect(2640, 1920, 1335, 255));
+    m_check1->setChecked(true);
+    m_command2 = place(new QPushButton(QStringLiteral("Anzeigen >>"), m_client), "Command2",
+                       twipRect(3240, 480, 1095, 495));
+    m_command2->setEnabled(false);
+    m_text2 = resultBox(m_client, "Text2", QStringLiteral("Karte Nr."), twipRect(240, 600, 615, 285));
+    m_text3 = resultBox(m_client, "Text3", QStringLiteral("Röhre 1 / Röhre 2"),
+                        twipRect(1080, 600, 1935, 285));
+
+    setTabOrder(m_text1, m_command1);
+    setTabOrder(m_command1, m_check1);
+    setTabOrder(m_check1, m_command2);
+    setTabOrder(m_command2, m_text2);
+    setTabOrder(m_text2, m_text3);
+    // The first control of the tab order has the focus when the window is first shown.
+    m_text1->setFocus();
+}
+
+void Form1::buildMenus()
+{
+    auto* bar = new QMenuBar(this);
+    layout()->setMenuBar(bar);
+    const auto item = [this](QMenu* menu, const QString& caption, const char* name) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromUtf8(name));
+        return action;
+    };
+    const auto menu = [bar](const QString& caption, const char* name) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->menuAction()->setObjectName(QString::fromUtf8(name));
+        return menu;
+    };
+
+    QMenu* datei = menu(QStringLiteral("&Datei"), "menü_datei");
+    connect(item(datei, QStringLiteral("&Kartendaten Laden..."), "menü_laden"), &QAction::triggered,
+            this, &Form1::loadCardData);
+    datei->addSeparator()->setObjectName(QStringLiteral("menü_line"));
+    // Ends at once: no window's handler runs on the way and nothing is stored.
+    connect(item(datei, QStringLiteral("&Beenden"), "menü_beenden"), &QAction::triggered, this,
+            [] { QCoreApplication::exit(0); });
+
+    QMenu* optionen = menu(QStringLiteral("&Optionen"), "menü_optionen");
+    m_menü_leerzeichen = item(optionen, QStringLiteral("&Kartendatei enthält Leerzeichen"),
+                              "menü_leerzeichen");
+    m_menü_leerzeichen->setCheckable(true);
+    m_menü_leerzeichen->setChecked(true);
+    connect(m_menü_leerzeichen, &QAction::triggered, this, &Form1::toggleSpacesOption);
+
+    QMenu* hilfe = menu(QStringLiteral("&Hilfe"), "menü_hilfe");
+    connect(item(hilfe, QStringLiteral("&Info"), "menü_info"), &QAction::triggered, this,
+            &Form1::showAbout);
+}
+
+void Form1::load()
+{
+    // Unreadable settings count as a first start.
+    const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
+    const std::u16string& datenpfad = stored.datenpfad;
+    const std::int16_t leerzeichen = stored.leerzeichen;
+    if (datenpfad.empty() || m_cards.LoadFile(std::filesystem::path(datenpfad)) != LoadError::None)
+        loadCardData();
+    m_menü_leerzeichen->setChecked(leerzeichen == -1);
+    m_lookup.resetPosition();
+}
+
+void Form1::loadCardData()
+{
+    m_commonDialog1.setFilter(cardDataFilter);
+    try {
+        if (!m_commonDialog1.ShowOpen(this))
+            return;
+    } catch (const ChooserCancelled&) {
+        return;
+    }
+    if (m_cards.LoadFile(std::filesystem::path(m_commonDialog1.FileName().toStdU16String())) != LoadError::None)
+        return;
+    // A path too long for its record stays unstored; the card data stays loaded.
+    m_settings.storeCardDataPath(m_commonDialog1.FileName().toStdU16String());
+}
+
+void Form1::toggleSpacesOption()
+{
+    // The action has already switched its mark; it stays switched for this run even when
+    // storing it fails.
+    m_settings.storeSpacesOption(spacesOption());
+}
+
+void Form1::resetSearch(bool hideNotFound, bool selectSearchText)
+{
+    if (hideNotFound)
+        m_label3->hide();
+    m_command2->setEnabled(false);
+    setDefaultButton(Button::Command1, true);
+    setDefaultButton(Button::Command2, false);
+    if (selectSearchText)
+        selectAllSearchText();
+    m_text2->clear();
+    m_text3->clear();
+    m_lookup.resetSearch();
+}
+
+void Form1::showViewer()
+{
+    if (!m_viewer) {
+        if (!m_viewerFactory)
+            return;
+        m_viewer = m_viewerFactory();
+    }
+    raiseWindow(m_viewer);
+}
+
+void Form1::showAbout()
+{
+    if (!m_about)
+        m_about = new Form2;
+    raiseWindow(m_about);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no cancel button: Esc does nothing (QDialog would close it).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, whatever other window is open.
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+std::u16string Form1::searchText() const
+{
+    return m_text1->text().toStdU16String();
+}
+
+void Form1::setSearchText(const std::u16string& text)
+{
+    m_text1->setText(QString::fromStdU16String(text));
+}
+
+void Form1::selectAllSearchText()
+{
+    m_text1->setSelection(0, m_text1->text().size());
+}
+
+void Form1::focusSearchBox()
+{
+    m_text1->setFocus(Qt::OtherFocusReason);
+}
+
+std::int16_t Form1::spacesOption() const
+{
+    return m_menü_leerzeichen->isChecked() ? -1 : 0;
+}
+
+int Form1::continueOption() const
+{
+    return m_check1->isChecked() ? 1 : 0;
+}
+
+void Form1::setCardNumber(const std::u16string& text)
+{
+    m_text2->setText(QString::fromStdU16String(text));
+}
+
+void Form1::setTubeText(const std::u16string& text)
+{
+    m_text3->setText(QString::fromStdU16String(text));
+}
+
+void Form1::setNotFoundVisible(bool visible)
+{
+    m_label3->setVisible(visible);
+}
+
+void Form1::enableViewerButton()
+{
+    m_command2->setEnabled(true);
+}
+
+void Form1::setDefaultButton(Button button, bool isDefault)
+{
+    (button == Button::Command1 ? m_command1 : m_command2)->setDefault(isDefault);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include "cardlookup.h"
+#include "cardtext.h"
+#include "filechooser.h"
+#include "lookupwindow.h"
+
+class Form2;
+class QAction;
+class QCheckBox;
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SearchBox;
+class SettingsFile;
+
+// The main window: search box, result boxes, search and viewer buttons, menus, the card text and
+// the program's one file chooser. A QDialog so that Enter presses the default button; it lives
+// for the whole run, and closing it ends the program.
+class Form1 : public QDialog, public LookupWindow {
+public:
+    // startFolder is where the file chooser opens while it holds no file name.
+    Form1(SettingsFile& settings, QString startFolder, QWidget* parent = nullptr);
+
+    // The start-up: card data and spaces option from the settings file, before the window is
+    // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
+    void load();
+
+    const std::u16string& karte() const { return m_lookup.state().karte; }
+    const SearchState& searchState() const { return m_lookup.state(); }
+    const CardText& cards() const { return m_cards; }
+    FileChooser& CommonDialog1() { return m_commonDialog1; }
+
+    // Creates the viewer on "Anzeigen >>" while none is open; an open one is only raised.
+    void setViewerFactory(std::function<QWidget*()> factory) { m_viewerFactory = std::move(factory); }
+
+    std::u16string searchText() const override;
+    void setSearchText(const std::u16string& text) override;
+    void selectAllSearchText() override;
+    void focusSearchBox() override;
+    std::int16_t spacesOption() const override;
+    int continueOption() const override;
+    void setCardNumber(const std::u16string& text) override;
+    void setTubeText(const std::u16string& text) override;
+    void setNotFoundVisible(bool visible) override;
+    void enableViewerButton() override;
+    void setDefaultButton(Button button, bool isDefault) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    // What the search box's Change, Click and GotFocus handlers share.
+    void resetSearch(bool hideNotFound, bool selectSearchText);
+    void loadCardData();
+    void toggleSpacesOption();
+    void showViewer();
+    void showAbout();
+
+    SettingsFile& m_settings;
+    CardText m_cards;
+    CardLookup m_lookup{m_cards, *this};
+    FileChooser m_commonDialog1;
+    std::function<QWidget*()> m_viewerFactory;
+    QPointer<QWidget> m_viewer;
+    QPointer<Form2> m_about;
+
+    QWidget* m_client = nullptr;
+    QLineEdit* m_text3 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QCheckBox* m_check1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    SearchBox* m_text1 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QAction* m_menü_leerzeichen = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+class QWidget;
+
+// The About window: name and version and the maker's line over a background picture.
+// Top-level without an owner, deleted when closed; "schließen", Enter and Esc close it.
+class Form2 : public QDialog {
+public:
+    explicit Form2(QWidget* parent = nullptr);
+};

@@ -1,0 +1,51 @@
+#include "searchbox.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace {
+
+// Leaving the window or opening a popup does not move the focus to another control.
+bool focusStaysInWindow(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent)
+{
+    // The kept selection looks the same whether or not the window is active.
+    QPalette pal = palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    setPalette(pal);
+}
+
+void SearchBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_holdsFocus)
+        return;
+    m_holdsFocus = true;
+    emit focusEntered();
+}
+
+void SearchBox::focusOutEvent(QFocusEvent* event)
+{
+    m_holdsFocus = focusStaysInWindow(event->reason());
+    // QLineEdit drops the selection when the focus moves to another control.
+    const int start = selectionStart();
+    const int length = selectionLength();
+    QLineEdit::focusOutEvent(event);
+    if (start >= 0)
+        setSelection(start, length);
+}
+
+void SearchBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
