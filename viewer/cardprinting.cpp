@@ -1,0 +1,61 @@
+#include "cardprinting.h"
+
+#include <cmath>
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+
+namespace {
+
+constexpr double cardLeftMm = 20;
+constexpr double cardTopMm = 20;
+constexpr double mmPerInch = 25.4;
+
+} // namespace
+
+std::optional<double> millimetres(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QRectF> printArea(const QString& width, const QString& height, double dpi) {
+    const auto w = millimetres(width);
+    const auto h = millimetres(height);
+    if (!w || !h)
+        return std::nullopt;
+    const double dotsPerMm = dpi / mmPerInch;
+    return QRectF(cardLeftMm * dotsPerMm, cardTopMm * dotsPerMm, *w * dotsPerMm, *h * dotsPerMm);
+}
+
+bool printCard(QPrinter& printer, const QImage& picture, const QString& width,
+               const QString& height) {
+    if (!printer.setPageSize(QPageSize(QPageSize::A4)) ||
+        !printer.setPageOrientation(QPageLayout::Landscape))
+        return false;
+    const auto area = printArea(width, height, printer.resolution());
+    if (picture.isNull() || !area)
+        return false;
+    // With no printer at all QPrinter still claims to be valid; begin() is where it fails.
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(*area, picture);
+    return painter.end();
+}
+
+bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QString& height) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    return printCard(printer, picture, width, height);
+}

@@ -1,0 +1,134 @@
+#include "form3.h"
+
+#include <string>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "artwork.h"
+#include "cardprinting.h"
+#include "filechooser.h"
+#include "form1.h"
+#include "picturearea.h"
+#include "pictureloading.h"
+#include "settingsfile.h"
+#include "twips.h"
+
+namespace {
+
+// The card's own pictures first; karte goes in as it stands.
+QString pictureFilter(const std::u16string& karte) {
+    const QString card = QString::fromStdU16String(karte);
+    return u"Suchergebnis (*" + card + u"*.jpg)|*" + card +
+           u"*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*";
+}
+
+template <typename Control>
+Control* place(Control* control, const char* name, QRect geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    return place(new QPushButton(caption, parent), name, geometry);
+}
+
+QLineEdit* sizeBox(QWidget* parent, const char* name, const QString& text,
+                   const QString& accessibleName, QRect geometry) {
+    auto* box = place(new QLineEdit(text, parent), name, geometry);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+void label(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    place(new QLabel(caption, parent), name, geometry);
+}
+
+} // namespace
+
+Form3::Form3(Form1& main, SettingsFile& settings)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      m_main(main), m_chooser(main.CommonDialog1()), m_settings(settings) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Viewer"));
+    setWindowIcon(programIcon());
+    setFixedSize(twips(11040), twips(6345));
+
+    m_image1 = place(new PictureArea(this), "Image1", twipRect(120, 120, 10815, 5415));
+    m_image1->setAccessibleName(QStringLiteral("Kartenbild"));
+    m_command2 = button(this, "Command2", QStringLiteral("laden"), twipRect(240, 5760, 1335, 375));
+    m_command3 =
+        button(this, "Command3", QStringLiteral("drucken:"), twipRect(4080, 5760, 1215, 375));
+    m_text1 = sizeBox(this, "Text1", QStringLiteral("200"), QStringLiteral("Breite (mm)"),
+                      twipRect(5400, 5640, 735, 285));
+    label(this, "Label2", QStringLiteral("Breite (mm)"), twipRect(6240, 5690, 855, 255));
+    m_text2 = sizeBox(this, "Text2", QStringLiteral("105"), QStringLiteral("Höhe (mm)"),
+                      twipRect(5400, 6000, 735, 285));
+    label(this, "Label1", QStringLiteral("Höhe (mm)"), twipRect(6240, 6050, 855, 255));
+    m_command1 =
+        button(this, "Command1", QStringLiteral("schließen"), twipRect(9480, 5760, 1335, 375));
+    m_command1->setDefault(true);
+
+    setTabOrder(m_command1, m_command2);
+    setTabOrder(m_command2, m_command3);
+    setTabOrder(m_command3, m_text1);
+    setTabOrder(m_text1, m_text2);
+    m_command1->setFocus();
+
+    connect(m_command1, &QPushButton::clicked, this, &Form3::closeViewer);
+    connect(m_command2, &QPushButton::clicked, this, &Form3::choosePicture);
+    connect(m_command3, &QPushButton::clicked, this, &Form3::printPicture);
+
+    // The opening steps. The size boxes already hold "200" and "105": every opening builds
+    // the window afresh. A settings access that fails changes nothing and the viewer goes on.
+    m_chooser.setCancelError(true);
+    const std::u16string lastfile = m_settings.readLastPicture().value_or(std::u16string());
+    if (!lastfile.empty()) {
+        m_chooser.setFileName(QString::fromStdU16String(lastfile));
+        choosePicture();
+    } else {
+        choosePicture();
+        m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());
+    }
+}
+
+void Form3::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        m_command1->click();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void Form3::choosePicture() {
+    m_chooser.setFilter(pictureFilter(m_main.karte()));
+    // Any failure from here on ends the command quietly and keeps the picture on show.
+    try {
+        // Before the viewer is on screen, the chooser opens over the main window.
+        if (!m_chooser.ShowOpen(isVisible() ? static_cast<QWidget*>(this) : &m_main))
+            return;
+    } catch (const ChooserCancelled&) {
+        return;
+    }
+    QImage picture = loadPicture(m_chooser.FileName());
+    if (!picture.isNull())
+        m_image1->setPicture(std::move(picture));
+}
+
+void Form3::printPicture() {
+    if (!printOnDefaultPrinter(m_image1->picture(), m_text1->text(), m_text2->text()))
+        QMessageBox::critical(this, QStringLiteral("Druckfehler"),
+                              QStringLiteral("Fehler beim Drucken"));
+}
+
+void Form3::closeViewer() {
+    m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());
+    m_main.setDefaultButton(Button::Command1, true);
+    m_main.setDefaultButton(Button::Command2, false);
+    m_chooser.setCancelError(false);
+    close();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+
+class QString;
+
+// Largest decoded picture, in megabytes. A 9000 x 9000 scan needs about 310.
+inline constexpr int pictureLimitMb = 512;
+
+// The picture in the file at path, in any format that Qt reads, or a null image when the file
+// is missing, a folder, not a picture, or larger decoded than pictureLimitMb. A truncated file
+// gives what can be decoded of it.
+QImage loadPicture(const QString& path);
