@@ -1,0 +1,63 @@
+#include "catalogue.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// No designation holds a Q, so the rare term cannot turn up by chance.
+constexpr std::string_view designations[] = {
+    "ECC 81",  "ECC 82", "ECC 83",  "ECC 84", "ECC 85", "ECC 86", "ECC 88",  "EF 80",
+    "EF 86",   "EL 84",  "EL 34",   "EL 95",  "PCL 82", "PCL 86", "PCF 80",  "PCF 82",
+    "PL 504",  "PL 36",  "PY 88",   "EY 86",  "EZ 80",  "EZ 81",  "EABC 80", "ECH 81",
+    "EBF 89",  "UCH 81", "UBF 89",  "DY 86",  "EM 84",  "AZ 1",   "6AK5",    "6AU6",
+    "12AX7",   "12AU7",  "6L6",     "6V6",    "5U4",    "6SN7",   "807",     "2A3"};
+
+// Windows-1252: E4 ä, F6 ö, FC ü, DF ß.
+constexpr std::string_view remarks[] = {" (gepr\xFC" "ft)", " Endr\xF6hre", " f\xFC" "r Netzteil",
+                                        " Ersatz f\xFC" "r EL 84", " Gleichrichter", " wei\xDF"};
+
+} // namespace
+
+Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes)
+{
+    std::mt19937 random(20240501);
+    std::uniform_int_distribution<std::size_t> designation(0, std::size(designations) - 1);
+    std::uniform_int_distribution<std::size_t> remark(0, std::size(remarks) - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+
+    Catalogue catalogue{path};
+    const std::string lastTube = "EQ 80 / EL 84";
+    const std::int64_t lastLineRoom = 16 + static_cast<std::int64_t>(lastTube.size());
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes) + 64);
+    std::int32_t number = 1000;
+    while (static_cast<std::int64_t>(text.size()) + lastLineRoom < bytes) {
+        number += 1 + percent(random) / 90; // now and then a number is missing
+        text += std::to_string(number);
+        text += ' ';
+        text += designations[designation(random)];
+        if (percent(random) < 60) {
+            text += " / ";
+            text += designations[designation(random)];
+        }
+        if (percent(random) < 8)
+            text += remarks[remark(random)];
+        text += "\r\n";
+        ++catalogue.cards;
+    }
+    text += std::to_string(number + 1) + ' ';
+    catalogue.rareOffset = static_cast<std::int32_t>(text.size());
+    text += lastTube + "\r\n";
+    ++catalogue.cards;
+
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file.flush())
+        throw std::runtime_error("cannot write " + path.string());
+    catalogue.bytes = static_cast<std::int64_t>(text.size());
+    return catalogue;
+}
