@@ -9,7 +9,7 @@
 // The system calls that the settings file makes, one per function, so that a test can make the
 // disk fail. Results and errno as the POSIX calls of the same name.
 class FileCalls {
-public:
+  public:
     virtual ~FileCalls() = default;
 
     // Opens for reading and writing; a missing file is created empty.

@@ -35,12 +35,18 @@ ssize_t PosixFileCalls::pwrite(int fd, const void* data, std::size_t size, off_t
     return ::pwrite(fd, data, size, offset);
 }
 
-int PosixFileCalls::fsync(int fd) { return ::fsync(fd); }
+int PosixFileCalls::fsync(int fd) {
+    return ::fsync(fd);
+}
 
-int PosixFileCalls::close(int fd) { return ::close(fd); }
+int PosixFileCalls::close(int fd) {
+    return ::close(fd);
+}
 
 int PosixFileCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str());
 }
 
-int PosixFileCalls::unlink(const std::filesystem::path& file) { return ::unlink(file.c_str()); }
+int PosixFileCalls::unlink(const std::filesystem::path& file) {
+    return ::unlink(file.c_str());
+}

@@ -10,7 +10,7 @@
 
 // The real system calls.
 class PosixFileCalls : public FileCalls {
-public:
+  public:
     int open(const std::filesystem::path& file) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;

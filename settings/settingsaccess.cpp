@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t recordSize = 128;
 constexpr std::size_t maxTextLength = recordSize - 2;
 
-std::size_t recordStart(int record) { return std::size_t(record - 1) * recordSize; }
+std::size_t recordStart(int record) {
+    return std::size_t(record - 1) * recordSize;
+}
 
 std::string littleEndian(std::uint16_t value) {
     return {char(value & 0xFF), char(value >> 8)};
@@ -23,7 +25,9 @@ std::string littleEndian(std::uint16_t value) {
 SettingsAccess::SettingsAccess(FileCalls& calls, std::filesystem::path file, int fd)
     : m_calls(calls), m_file(std::move(file)), m_fd(fd) {}
 
-SettingsAccess::~SettingsAccess() { close(); }
+SettingsAccess::~SettingsAccess() {
+    close();
+}
 
 bool SettingsAccess::load() {
     std::array<char, 4096> buffer;
@@ -69,7 +73,7 @@ WriteResult SettingsAccess::writeString(int record, std::u16string_view text) {
 
 WriteResult SettingsAccess::writeInteger(int record, std::int16_t value) {
     return put(recordStart(record), littleEndian(std::uint16_t(value))) ? WriteResult::Done
-                                                                         : WriteResult::IoFailure;
+                                                                        : WriteResult::IoFailure;
 }
 
 bool SettingsAccess::close() {

@@ -12,7 +12,7 @@
 // One access to the settings file: it owns the open descriptor, holds the file's content and
 // offers the record operations. Records are counted from 1.
 class SettingsAccess {
-public:
+  public:
     // Takes over fd, an open descriptor of file, and closes it at the end at the latest.
     SettingsAccess(FileCalls& calls, std::filesystem::path file, int fd);
     ~SettingsAccess();
@@ -30,7 +30,7 @@ public:
     // False when the close reports an error, which after a write means it may not be on disk.
     bool close();
 
-private:
+  private:
     enum class Replaced { Yes, Failed, NoTemporaryFile };
 
     bool put(std::size_t offset, std::string_view data);

@@ -68,11 +68,13 @@ std::optional<SettingsFile::Startup> SettingsFile::startupRead() {
 }
 
 WriteResult SettingsFile::storeCardDataPath(std::u16string_view path) {
-    return store([path](SettingsAccess& settings) { return settings.writeString(cardDataRecord, path); });
+    return store(
+        [path](SettingsAccess& settings) { return settings.writeString(cardDataRecord, path); });
 }
 
 WriteResult SettingsFile::storeSpacesOption(std::int16_t value) {
-    return store([value](SettingsAccess& settings) { return settings.writeInteger(spacesRecord, value); });
+    return store(
+        [value](SettingsAccess& settings) { return settings.writeInteger(spacesRecord, value); });
 }
 
 std::optional<std::u16string> SettingsFile::readLastPicture() {

@@ -15,7 +15,7 @@ enum class WriteResult { Done, RecordLength, IoFailure };
 // picture path, record 3 the spaces option (-1 on, 0 off). Every access opens the file by its
 // full path, does its records and closes it again, also on failure.
 class SettingsFile {
-public:
+  public:
     struct Startup {
         std::u16string datenpfad;
         std::int16_t leerzeichen = 0;
@@ -34,7 +34,7 @@ public:
     std::optional<std::u16string> readLastPicture();
     WriteResult storeLastPicture(std::u16string_view path);
 
-private:
+  private:
     std::filesystem::path file() const;
     int openFile();
     // One access: opens, reads the file and runs records on it; failure when it cannot.

@@ -11,14 +11,14 @@
 
 // The real file calls, with the faults a test switches on, and a count of what is left open.
 class FaultyFileCalls : public PosixFileCalls {
-public:
+  public:
     struct Faults {
-        bool openRefused = false;  // as in a read-only folder, for every file under refusedFolder
+        bool openRefused = false; // as in a read-only folder, for every file under refusedFolder
         bool noTemporaryFile = false;
         bool readFails = false;
-        bool writeFails = false;   // a full disk
+        bool writeFails = false; // a full disk
         bool fsyncFails = false;
-        bool closeFails = false;   // closes, then reports an error, as NFS may on a full disk
+        bool closeFails = false; // closes, then reports an error, as NFS may on a full disk
         bool renameFails = false;
     };
 
@@ -34,7 +34,7 @@ public:
     int close(int fd) override;
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
-private:
+  private:
     int track(int fd);
 
     Faults m_faults;

@@ -161,8 +161,7 @@ TEST(SettingsFileRecords, EachWriteChangesOnlyItsOwnRecordsBytes) {
         std::string data;
     };
     const std::vector<Case> cases = {
-        {"card data path",
-         [](SettingsFile& f) { return f.storeCardDataPath(u"D:\\x.txt"); }, 0,
+        {"card data path", [](SettingsFile& f) { return f.storeCardDataPath(u"D:\\x.txt"); }, 0,
          fromHex("08 00") + "D:\\x.txt"},
         {"last picture", [](SettingsFile& f) { return f.storeLastPicture(u"\u00E4"); }, 128,
          fromHex("01 00 E4")},
