@@ -49,5 +49,6 @@ class SettingsFile {
     bool m_usingFallback = false;
 };
 
-// "Zendolaris" in the user's configuration folder (XDG_CONFIG_HOME, else ~/.config).
+// "Zendolaris" in the user's configuration folder (XDG_CONFIG_HOME, else ~/.config); empty
+// when no home folder is known, and then there is no fallback.
 std::filesystem::path userConfigFolder();
