@@ -117,7 +117,7 @@ template <class Char, class Indexer>
 LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index) {
     auto chars = [](PageBuffer& buffer) { return reinterpret_cast<Char*>(buffer.bytes()); };
     auto build = [&] {
-        index.starts = PageBuffer((content.length / 2 + 1) * sizeof(std::uint32_t));
+        index.starts = PageBuffer(lineStartCapacity(content.length) * sizeof(std::uint32_t));
         return indexLineStarts(chars(content.text), content.length, index.starts.words());
     };
     auto count = build();

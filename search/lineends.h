@@ -43,9 +43,15 @@ bool indexLineStartsIn(const Char* text, std::size_t from, std::size_t to, bool&
     return true;
 }
 
+// How many entries the line start indexers need for a text of length characters: a text of
+// CR LF pairs has at most length / 2 + 1 lines.
+constexpr std::size_t lineStartCapacity(std::size_t length) {
+    return length / 2 + 1;
+}
+
 // The start offsets of the lines of a text with no lone CR or LF, written to starts (which must
-// hold length / 2 + 1 entries): 0 first, then one after every LF that is not the last
-// character. Gives the number of lines, or nothing when the text holds a lone CR or LF.
+// hold lineStartCapacity(length) entries): 0 first, then one after every LF that is not the
+// last character. Gives the number of lines, or nothing when the text holds a lone CR or LF.
 template <class Char>
 std::optional<std::size_t> indexLineStartsPlain(const Char* text, std::size_t length,
                                                 std::uint32_t* starts) {
