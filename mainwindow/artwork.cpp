@@ -109,7 +109,7 @@ QPixmap aboutBackground()
     painter.setPen(QPen(QColor(0xb8, 0xcc, 0xe0), 1));
     for (int y = 84; y < 344; y += 32)
         painter.drawLine(0, y, 650, y);
-    drawTube(painter, QRectF(470, 70, 150, 250),
+    drawTube(painter, QRectF(515, 24, 110, 200),
              {QColor(0xdc, 0xea, 0xf6), QColor(0x70, 0x80, 0x90), QColor(0xb0, 0xb0, 0xb8),
               QColor(0xff, 0x90, 0x30), QColor(0x60, 0x48, 0x30)});
     return QPixmap::fromImage(image);

@@ -20,6 +20,7 @@
 #include "searchbox.h"
 #include "settingsfile.h"
 #include "twips.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ Form1::Form1(SettingsFile& settings, QString startFolder, QWidget* parent)
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Reriruzazavariv"));
     setWindowIcon(programIcon());
+    setFont(windowFont());
     buildControls();
     buildMenus();
 

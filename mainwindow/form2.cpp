@@ -6,6 +6,7 @@
 
 #include "artwork.h"
 #include "twips.h"
+#include "windowfont.h"
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {
@@ -14,6 +15,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(programIcon());
+    setFont(windowFont());
     setFixedSize(twips(4635), twips(2430));
 
     // Created from back to front, so that each lies over the ones before it.
@@ -27,10 +29,10 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     label1->setObjectName(QStringLiteral("Label1"));
     QFont titleFont = label1->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.75);
     label1->setFont(titleFont);
     label1->setAlignment(Qt::AlignCenter);
-    label1->setGeometry(twipRect(0, 360, 4635, 600));
+    label1->setGeometry(twipRect(0, 360, 3900, 600));
 
     auto* label2 = new QLabel(QStringLiteral("Ein Suchwerkzeug für den Karteikasten der "
                                              "Elektronenröhren"),
