@@ -1,0 +1,234 @@
+#include "cardlookup.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cardtext.h"
+#include "fakewindow.h"
+#include "tempfile.h"
+
+namespace {
+
+const char* const threeLines = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";
+
+// A main window with its card text and lookup, started up and with the focus in Text1, whose
+// GotFocus handler has marked the next search as fresh.
+struct Form1 {
+    explicit Form1(std::string_view cardData) {
+        EXPECT_EQ(cards.LoadFile(writeTempFile("cards.txt", cardData)), LoadError::None);
+        window.lookup = &lookup;
+        lookup.resetPosition();
+        lookup.resetSearch();
+    }
+
+    // The user types the term and presses Enter in Text1.
+    void typeAndSearch(const std::u16string& term) {
+        window.type(term);
+        lookup.search();
+    }
+
+    // What the result boxes show: the card number and tube text, or the miss.
+    std::u16string shown() const {
+        return window.label3Visible ? u"nicht gefunden :-(" : window.text2 + u" | " + window.text3;
+    }
+
+    CardText cards;
+    FakeWindow window;
+    CardLookup lookup{cards, window};
+};
+
+} // namespace
+
+TEST(CardLookup, ThreeLineExample) {
+    Form1 form(threeLines);
+    form.typeAndSearch(u"ecc 85");
+    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+    EXPECT_EQ(form.lookup.state().karte, u"1001");
+    EXPECT_TRUE(form.window.command2Enabled);
+    EXPECT_EQ(form.lookup.state().suchpos, 0);
+
+    form.lookup.search();
+    EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
+    EXPECT_EQ(form.lookup.state().suchpos, 6);
+
+    form.lookup.search();
+    EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
+    EXPECT_EQ(form.window.text2, u"");
+    EXPECT_EQ(form.window.text3, u"");
+    EXPECT_EQ(form.lookup.state().karte, u"");
+    EXPECT_EQ(form.lookup.state().suchpos, 35);
+    EXPECT_TRUE(form.window.command2Enabled) << "a miss after a hit leaves the viewer button";
+    EXPECT_EQ(form.window.selectionLength, 6u);
+
+    form.lookup.search();
+    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+    EXPECT_EQ(form.lookup.state().suchpos, 0);
+}
+
+// Consecutive searches with Enter in Text1 and weitersuchen ticked.
+TEST(CardLookup, ContinuedSearchSequences) {
+    const std::u16string miss = u"nicht gefunden :-(";
+    struct Case {
+        const char* name;
+        const char* cardData;
+        std::u16string term;
+        std::vector<std::u16string> shown;
+    };
+    const Case cases[] = {
+        {"term inside the card numbers", threeLines, u"00",
+         {u"1001 | ECC 85 / EF 80", u"1002 | EL 84 / ECC 85", u"1003 | PL 504", miss, u"1001 | ECC 85 / EF 80"}},
+        {"single occurrence alternates", threeLines, u"pl 504", {u"1003 | PL 504", miss, u"1003 | PL 504", miss}},
+        {"term that begins a line", threeLines, u"1002", {u"1002 | EL 84 / ECC 85", miss}},
+        {"hit at offset 0", threeLines, u"1001", {u"1001 | ECC 85 / EF 80", miss}},
+        {"two occurrences in one line", "1001 ECC 85 / ECC 85\r\n", u"ecc 85",
+         {u"1001 | ECC 85 / ECC 85", u"1001 | ECC 85 / ECC 85", miss}},
+        {"line without a space", "1001ECC85\r\n1002 EL 84\r\n", u"ecc85", {u"1001ECC85\r\n1002 | EL 84"}},
+        {"last line without CR LF", "1001 ECC 85\r\n1002 EL 84", u"el 84", {u"1002 | EL 84", miss}},
+        {"line beginning with a space", "1001 A\r\n EL 84\r\n", u"el 84", {u" | EL 84"}},
+        {"no space up to the end", "1001 A\r\n1002B", u"1002b", {u"1002B | "}},
+        {"nothing found", threeLines, u"ECC 99", {miss, miss}},
+        {"empty term", threeLines, u"", {miss}},
+        {"umlaut in another case", "1001 R\xD6HRE\r\n", u"röhre", {u"1001 | RÖHRE"}},
+    };
+    for (const auto& c : cases) {
+        Form1 form(c.cardData);
+        form.typeAndSearch(c.term);
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            if (i > 0)
+                form.lookup.search();
+            EXPECT_EQ(form.shown(), c.shown[i]) << c.name << ", search " << i + 1;
+        }
+    }
+}
+
+TEST(CardLookup, SearchAfterAMissShowsTheFirstHitEitherWay) {
+    for (auto focus : {FakeWindow::Focus::Text1, FakeWindow::Focus::Elsewhere}) {
+        const bool elsewhere = focus == FakeWindow::Focus::Elsewhere;
+        SCOPED_TRACE(elsewhere ? "focus elsewhere" : "focus in Text1");
+        Form1 form(threeLines);
+        form.typeAndSearch(u"ecc 85");
+        form.lookup.search();
+        form.window.focus = focus; // for instance a click on Command1
+        form.lookup.search();
+        ASSERT_EQ(form.shown(), u"nicht gefunden :-(");
+        EXPECT_EQ(form.window.focus, FakeWindow::Focus::Text1);
+        // GotFocus has reset the search and the buttons, but left the label shown.
+        EXPECT_EQ(form.lookup.state().neue_suche, elsewhere ? -1 : 0);
+        EXPECT_EQ(form.lookup.state().suchpos, elsewhere ? 0 : 35);
+        EXPECT_EQ(form.window.command2Enabled, !elsewhere);
+
+        form.lookup.search();
+        EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+        EXPECT_EQ(form.lookup.state().suchpos, 0);
+        form.lookup.search();
+        EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
+        EXPECT_EQ(form.lookup.state().suchpos, 6);
+    }
+}
+
+TEST(CardLookup, WithoutContinueEverySearchIsFreshAndHandsEnterToTheViewer) {
+    Form1 form(threeLines);
+    form.window.check1 = 0;
+    form.typeAndSearch(u"ecc 85");
+    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+    EXPECT_FALSE(form.window.command1Default);
+    EXPECT_TRUE(form.window.command2Default);
+    form.lookup.search();
+    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+
+    form.window.check1 = 1;
+    form.lookup.search();
+    EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
+    EXPECT_TRUE(form.window.command2Default) << "a hit with weitersuchen ticked leaves the default button";
+}
+
+TEST(CardLookup, SpacesOptionRewritesTheTermOnceAndThenContinues) {
+    Form1 form(threeLines);
+    form.window.menüLeerzeichen = -1;
+    form.typeAndSearch(u"ECC85");
+    EXPECT_EQ(form.window.text1, u"ECC 85");
+    EXPECT_EQ(form.window.changes, 2) << "the typing and the rewrite";
+    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+    form.lookup.search();
+    EXPECT_EQ(form.window.changes, 2) << "the same text written again raises nothing";
+    EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
+}
+
+TEST(CardLookup, MissWhoseRewriteChangedTheTermResetsTheButtons) {
+    Form1 form(threeLines);
+    form.window.check1 = 0;
+    form.typeAndSearch(u"ecc 85");
+    ASSERT_TRUE(form.window.command2Default);
+    form.window.menüLeerzeichen = -1;
+    form.window.text1 = u"XY99"; // changed without raising Change, as if the rewrite were the first change
+    form.lookup.search();
+    EXPECT_EQ(form.window.text1, u"XY 99");
+    EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
+    EXPECT_FALSE(form.window.command2Enabled);
+    EXPECT_TRUE(form.window.command1Default);
+    EXPECT_FALSE(form.window.command2Default);
+}
+
+// The worked table of the continued search, through a catalogue far beyond 16-bit offsets.
+TEST(CardLookup, ContinuedSearchThroughALargeCatalogueWrapsRound) {
+    std::string cardData;
+    std::vector<std::int32_t> occurrences;
+    std::vector<std::u16string> cardsOf;
+    for (int card = 100000; card < 300000; ++card) {
+        const bool hit = card % 7 == 3;
+        std::string number = std::to_string(card);
+        if (hit) {
+            occurrences.push_back(std::int32_t(cardData.size() + number.size() + 9));
+            cardsOf.emplace_back(number.begin(), number.end());
+        }
+        cardData += number + (hit ? " EL 84 / ECC 85" : " EL 84 / EF 80") + "\r\n";
+    }
+    ASSERT_GT(cardData.size(), 4'000'000u);
+    Form1 form(cardData);
+    const std::size_t n = occurrences.size();
+    auto p = [&](std::size_t k) { return occurrences[k - 1] + 1; }; // one past occurrence k, 1-based
+
+    form.typeAndSearch(u"ecc 85");
+    ASSERT_EQ(form.window.text2, cardsOf[0]);
+    ASSERT_EQ(form.lookup.state().suchpos, 0);
+    for (std::size_t k = 2; k <= n; ++k) {
+        form.lookup.search();
+        ASSERT_EQ(form.window.text2, cardsOf[k - 1]) << "search " << k;
+        ASSERT_EQ(form.lookup.state().suchpos, p(k - 1)) << "search " << k;
+        ASSERT_EQ(form.lookup.state().suchpos_alt, k == 2 ? 0 : p(k - 2)) << "search " << k;
+    }
+    form.lookup.search();
+    EXPECT_TRUE(form.window.label3Visible);
+    EXPECT_EQ(form.lookup.state().suchpos, p(n));
+    EXPECT_EQ(form.lookup.state().suchpos_alt, p(n - 1));
+    form.lookup.search();
+    EXPECT_EQ(form.window.text2, cardsOf[0]);
+    EXPECT_EQ(form.lookup.state().suchpos, 0);
+    EXPECT_EQ(form.lookup.state().suchpos_alt, p(n));
+    form.lookup.search();
+    EXPECT_EQ(form.window.text2, cardsOf[1]);
+    EXPECT_EQ(form.lookup.state().suchpos, p(1));
+    EXPECT_EQ(form.lookup.state().suchpos_alt, 0);
+}
+
+TEST(CardLookup, RandomBytesAsCardData) {
+    std::string bytes(1 << 16, '\0');
+    std::uint32_t seed = 7;
+    for (auto& b : bytes)
+        b = char((seed = seed * 1103515245u + 12345u) >> 24);
+    bytes.replace(30000, 4, "\xF6Q7z");
+    Form1 form(bytes);
+    form.typeAndSearch(u"öq7Z");
+    ASSERT_FALSE(form.window.label3Visible);
+    // The hit line's text up to its first space, and from there to the next CR.
+    const std::u16string text = form.cards.Text();
+    const std::size_t hit = text.find(u"öQ7z");
+    const std::size_t lineStart = text.rfind(u'\n', hit) + 1;
+    const std::size_t space = text.find(u' ', lineStart);
+    ASSERT_NE(space, std::u16string::npos);
+    EXPECT_EQ(form.lookup.state().karte, text.substr(lineStart, space - lineStart));
+    EXPECT_EQ(form.window.text2, form.lookup.state().karte);
+    EXPECT_EQ(form.window.text3, text.substr(space + 1, text.find(u'\r', space) - space - 1));
+}

@@ -1,0 +1,82 @@
+#include "lineends.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<std::vector<std::uint32_t>> index(const LineIndexVariant& variant, const std::string& text) {
+    std::vector<std::uint32_t> starts(lineStartCapacity(text.size()));
+    auto count = variant.index(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), starts.data());
+    if (!count)
+        return std::nullopt;
+    starts.resize(*count);
+    return starts;
+}
+
+using Starts = std::vector<std::uint32_t>;
+
+} // namespace
+
+TEST(LineIndex, EveryVariantIndexesCrLfLines) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Starts expected;
+    };
+    const Case cases[] = {
+        {"empty", "", {0}},
+        {"one line without line end", "abc", {0}},
+        {"one line", "abc\r\n", {0}},
+        {"last line without line end", "ab\r\ncd", {0, 4}},
+        {"empty lines", "\r\n\r\n\r\n", {0, 2, 4}},
+        {"long", std::string(40, 'x') + "\r\n" + std::string(30, 'y') + "\r\nz", {0, 42, 74}},
+    };
+    for (const auto& variant : availableLineIndexers())
+        for (const auto& c : cases)
+            EXPECT_EQ(index(variant, c.text), c.expected) << variant.name << ": " << c.name;
+}
+
+// A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges, including
+// a CR at the end of one block with its LF at the start of the next.
+TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
+    for (const auto& variant : availableLineIndexers()) {
+        for (std::size_t at = 0; at + 2 <= 48; ++at) {
+            SCOPED_TRACE(std::string(variant.name) + " at " + std::to_string(at));
+            std::string text(48, 'x');
+            text.replace(at, 2, "\r\n");
+            const Starts expected = at + 2 == 48 ? Starts{0} : Starts{0, std::uint32_t(at + 2)};
+            EXPECT_EQ(index(variant, text), expected);
+            text[at + 1] = 'x';
+            EXPECT_EQ(index(variant, text), std::nullopt) << "lone CR";
+            text[at] = 'x';
+            text[at + 1] = '\n';
+            EXPECT_EQ(index(variant, text), std::nullopt) << "lone LF";
+        }
+    }
+}
+
+TEST(LineIndex, ConversionMakesEveryLineEndCrLf) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"lone LF", "a\nb", "a\r\nb"},
+        {"lone CR", "a\rb", "a\r\nb"},
+        {"CR LF kept", "a\r\nb", "a\r\nb"},
+        {"LF after CR LF", "a\r\n\nb", "a\r\n\r\nb"},
+        {"CR before CR LF", "\r\r\n", "\r\n\r\n"},
+        {"LF CR", "\n\r", "\r\n\r\n"},
+        {"CR at the end", "a\r", "a\r\n"},
+        {"LF at the start", "\na", "\r\na"},
+    };
+    for (const auto& c : cases) {
+        std::string out(2 * c.text.size(), '\0');
+        out.resize(convertLoneLineEnds(c.text.data(), c.text.size(), out.data()));
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
