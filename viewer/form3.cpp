@@ -22,8 +22,8 @@ namespace {
 // The card's own pictures first; karte goes in as it stands.
 QString pictureFilter(const std::u16string& karte) {
     const QString card = QString::fromStdU16String(karte);
-    return u"Suchergebnis (*" + card + u"*.jpg)|*" + card +
-           u"*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*";
+    return QStringLiteral("Suchergebnis (*") + card + QStringLiteral("*.jpg)|*") + card +
+           QStringLiteral("*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
 }
 
 template <typename Control>

@@ -15,6 +15,8 @@ class SettingsFile;
 // an owner and deleted when closed. Constructing it runs the opening steps, chooser first, so
 // the viewer is shown with its picture already in place.
 class Form3 : public QDialog {
+    Q_OBJECT
+
 public:
     Form3(Form1& main, SettingsFile& settings);
 

@@ -8,6 +8,8 @@ class QPaintEvent;
 // Holds a picture at its own full size and shows it stretched over the whole area inside a
 // single-line border, whatever its proportions; empty, it shows the window background.
 class PictureArea : public QFrame {
+    Q_OBJECT
+
 public:
     explicit PictureArea(QWidget* parent = nullptr);
 

@@ -1,0 +1,372 @@
+#include <functional>
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "form3.h"
+#include "picturearea.h"
+#include "viewersession.h"
+
+namespace {
+
+const QString card123Filter = QStringLiteral(
+    "Suchergebnis (*123*.jpg)|*123*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
+
+QImage shownPicture(Form3* viewer) {
+    return viewer->findChild<PictureArea*>(QStringLiteral("Image1"))->picture();
+}
+
+template <typename Control>
+Control* control(Form3* viewer, const char* name) {
+    return viewer->findChild<Control*>(QString::fromLatin1(name));
+}
+
+// Closes a viewer by its window's close box and waits until it is gone.
+bool closeByCloseBox(QPointer<Form3> viewer) {
+    viewer->close();
+    return QTest::qWaitFor([&] { return viewer.isNull(); });
+}
+
+} // namespace
+
+class Form3Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsItsControls();
+    void filtersOnTheCardNumber_data();
+    void filtersOnTheCardNumber();
+    void firstOpening_data();
+    void firstOpening();
+    void rememberedPicture_data();
+    void rememberedPicture();
+    void unreadablePictureKeepsTheOldOne_data();
+    void unreadablePictureKeepsTheOldOne();
+    void storesCardDataChosenWhileOpen();
+    void everyOpeningStartsAt200By105();
+    void closeBoxRunsNoCloseStep();
+    void enterAndEscClose_data();
+    void enterAndEscClose();
+    void failingSettingsEndNothing();
+    void noPrinterShowsTheMessage();
+};
+
+void Form3Test::initTestCase() {
+    // However this machine is set up, the viewer finds no printer here.
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+}
+
+void Form3Test::showsItsControls() {
+    ViewerSession session;
+    session.answer({std::nullopt});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Viewer"));
+    QCOMPARE(viewer->size(), QSize(736, 423));
+    QCOMPARE(viewer->minimumSize(), viewer->maximumSize());
+    QVERIFY(!viewer->parentWidget());
+    QVERIFY(viewer->testAttribute(Qt::WA_DeleteOnClose));
+    const Qt::WindowFlags flags = viewer->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!viewer->windowIcon().isNull());
+
+    struct Expected {
+        const char* name;
+        QString text;
+        QString accessibleName;
+        QRect geometry;
+    };
+    const Expected expected[] = {
+        {"Command2", "laden", "", QRect(16, 384, 89, 25)},
+        {"Command3", "drucken:", "", QRect(272, 384, 81, 25)},
+        {"Text1", "200", "Breite (mm)", QRect(360, 376, 49, 19)},
+        {"Label2", "Breite (mm)", "", QRect(416, 379, 57, 17)},
+        {"Text2", "105", "Höhe (mm)", QRect(360, 400, 49, 19)},
+        {"Label1", "Höhe (mm)", "", QRect(416, 403, 57, 17)},
+        {"Command1", "schließen", "", QRect(632, 384, 89, 25)},
+    };
+    for (const Expected& e : expected) {
+        QWidget* widget = control<QWidget>(viewer, e.name);
+        QVERIFY2(widget, e.name);
+        QCOMPARE(widget->geometry(), e.geometry);
+        const QVariant text = widget->property("text");
+        QCOMPARE(text.toString(), e.text);
+        if (!e.accessibleName.isEmpty())
+            QCOMPARE(widget->accessibleName(), e.accessibleName);
+    }
+    auto* image1 = control<PictureArea>(viewer, "Image1");
+    QCOMPARE(image1->geometry(), QRect(8, 8, 721, 361));
+    QVERIFY(!image1->accessibleName().isEmpty());
+    QVERIFY(image1->picture().isNull());
+
+    QVERIFY(control<QPushButton>(viewer, "Command1")->isDefault());
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(viewer, "Command1"));
+    QStringList order;
+    QWidget* next = QApplication::focusWidget();
+    for (int i = 0; i < 5; ++i) {
+        order << next->objectName();
+        QTest::keyClick(next, Qt::Key_Tab);
+        next = QApplication::focusWidget();
+    }
+    order << next->objectName();
+    QCOMPARE(order, QStringList({"Command1", "Command2", "Command3", "Text1", "Text2", "Command1"}));
+}
+
+void Form3Test::filtersOnTheCardNumber_data() {
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("card 123") << true << card123Filter;
+    QTest::newRow("no card number")
+        << false
+        << QStringLiteral(
+               "Suchergebnis (**.jpg)|**.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
+}
+
+void Form3Test::filtersOnTheCardNumber() {
+    QFETCH(bool, found);
+    QFETCH(QString, filter);
+    ViewerSession session;
+    if (found)
+        session.findCard();
+    session.answer({std::nullopt, std::nullopt});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(session.openings().size(), 1);
+    QCOMPARE(session.openings()[0].filter, filter);
+
+    // "laden" takes karte afresh: a search in between changes the filter.
+    if (!found) {
+        session.findCard();
+        filter = card123Filter;
+    }
+    control<QPushButton>(viewer, "Command2")->click();
+    QCOMPARE(session.openings().size(), 2);
+    QCOMPARE(session.openings()[1].filter, filter);
+}
+
+void Form3Test::firstOpening_data() {
+    QTest::addColumn<bool>("cardDataChosenBefore");
+    QTest::addColumn<bool>("choosePicture");
+    QTest::newRow("cancelled, chooser unused") << false << false;
+    QTest::newRow("cancelled after choosing card data") << true << false;
+    QTest::newRow("picture chosen") << false << true;
+}
+
+void Form3Test::firstOpening() {
+    QFETCH(bool, cardDataChosenBefore);
+    QFETCH(bool, choosePicture);
+    ViewerSession session;
+    session.findCard();
+    const QString picture = session.writePicture(QStringLiteral("karte_123.jpg"), QSize(640, 360));
+    if (cardDataChosenBefore)
+        session.chooser().setFileName(session.cardData);
+    session.answer({choosePicture ? std::optional(picture) : std::nullopt});
+
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(session.openings().size(), 1);
+    QVERIFY2(!session.openings()[0].viewerVisible, "the chooser opens before the viewer shows");
+    QVERIFY(session.chooser().CancelError());
+    QCOMPARE(shownPicture(viewer).size(), choosePicture ? QSize(640, 360) : QSize(0, 0));
+    const QString stored = choosePicture          ? picture
+                           : cardDataChosenBefore ? session.cardData
+                                                  : QString();
+    QCOMPARE(QString::fromStdU16String(session.record2()), stored);
+}
+
+void Form3Test::rememberedPicture_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void Form3Test::rememberedPicture() {
+    QFETCH(bool, confirm);
+    ViewerSession session;
+    session.findCard();
+    const QString picture = session.writePicture(QStringLiteral("123.png"), QSize(300, 200));
+    session.settings.storeLastPicture(picture.toStdU16String());
+    session.answer({confirm ? std::optional(picture) : std::nullopt});
+
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(session.openings().size(), 1);
+    QCOMPARE(session.openings()[0].presetFile, picture);
+    QCOMPARE(shownPicture(viewer).size(), confirm ? QSize(300, 200) : QSize(0, 0));
+    QCOMPARE(QString::fromStdU16String(session.record2()), picture);
+}
+
+void Form3Test::unreadablePictureKeepsTheOldOne_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "gone/123.jpg";
+    QTest::newRow("folder") << "folder.jpg";
+    QTest::newRow("not a picture") << "text.jpg";
+}
+
+void Form3Test::unreadablePictureKeepsTheOldOne() {
+    QFETCH(QString, name);
+    ViewerSession session;
+    session.findCard();
+    const QString good = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
+    QDir(session.path(QString())).mkdir(QStringLiteral("folder.jpg"));
+    QFile text(session.path(QStringLiteral("text.jpg")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("Karte 123, kein Bild\n");
+    text.close();
+    const QString bad = session.path(name);
+    session.answer({good, bad});
+
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    const qint64 shown = shownPicture(viewer).cacheKey();
+    QVERIFY(!shownPicture(viewer).isNull());
+    control<QPushButton>(viewer, "Command2")->click();
+    QCOMPARE(session.openings().size(), 2);
+    QCOMPARE(session.chooser().FileName(), bad);
+    QCOMPARE(shownPicture(viewer).cacheKey(), shown);
+    QVERIFY2(!QApplication::activeModalWidget(), "no message");
+
+    control<QPushButton>(viewer, "Command1")->click();
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
+    QCOMPARE(QString::fromStdU16String(session.record2()), bad);
+}
+
+void Form3Test::storesCardDataChosenWhileOpen() {
+    ViewerSession session;
+    session.findCard();
+    const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
+    session.answer({picture, session.cardData});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    session.main.findChild<QAction*>(QStringLiteral("menü_laden"))->trigger();
+    QCOMPARE(session.openings().size(), 2);
+
+    control<QPushButton>(viewer, "Command1")->click();
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
+    QCOMPARE(QString::fromStdU16String(session.record2()), session.cardData);
+}
+
+void Form3Test::everyOpeningStartsAt200By105() {
+    ViewerSession session;
+    session.findCard();
+    for (const bool byCloseBox : {false, true, false}) {
+        session.answer({std::nullopt});
+        QPointer<Form3> viewer = session.openViewer();
+        QVERIFY(viewer);
+        QCOMPARE(control<QLineEdit>(viewer, "Text1")->text(), QStringLiteral("200"));
+        QCOMPARE(control<QLineEdit>(viewer, "Text2")->text(), QStringLiteral("105"));
+        control<QLineEdit>(viewer, "Text1")->setText(QStringLiteral("150"));
+        control<QLineEdit>(viewer, "Text2")->setText(QStringLiteral("150"));
+        if (byCloseBox)
+            QVERIFY(closeByCloseBox(viewer));
+        else
+            control<QPushButton>(viewer, "Command1")->click();
+        QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
+    }
+}
+
+void Form3Test::closeBoxRunsNoCloseStep() {
+    ViewerSession session;
+    session.findCard(false);
+    QVERIFY(session.isDefault("Command2"));
+    const QString first = session.writePicture(QStringLiteral("123a.jpg"), QSize(320, 180));
+    const QString second = session.writePicture(QStringLiteral("123b.jpg"), QSize(320, 180));
+    session.answer({first, second});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    control<QPushButton>(viewer, "Command2")->click();
+    QCOMPARE(session.chooser().FileName(), second);
+
+    QVERIFY(closeByCloseBox(viewer));
+    QCOMPARE(QString::fromStdU16String(session.record2()), first);
+    QVERIFY(session.isDefault("Command2"));
+    QVERIFY(!session.isDefault("Command1"));
+    QVERIFY(session.chooser().CancelError());
+
+    // The next opening is preset from record 2 as last written.
+    session.answer({std::nullopt});
+    viewer = session.openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(session.openings().last().presetFile, first);
+}
+
+void Form3Test::enterAndEscClose_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter on schließen") << "Command1" << int(Qt::Key_Return);
+    QTest::newRow("Enter in the width box") << "Text1" << int(Qt::Key_Return);
+    QTest::newRow("Enter on the keypad in the height box") << "Text2" << int(Qt::Key_Enter);
+    QTest::newRow("Esc on laden") << "Command2" << int(Qt::Key_Escape);
+    QTest::newRow("Esc in the height box") << "Text2" << int(Qt::Key_Escape);
+}
+
+void Form3Test::enterAndEscClose() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    ViewerSession session;
+    session.findCard(false);
+    const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
+    session.answer({std::nullopt});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(QString::fromStdU16String(session.record2()), QString());
+    session.chooser().setFileName(picture);
+
+    QWidget* target = viewer->findChild<QWidget*>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
+    QCOMPARE(QString::fromStdU16String(session.record2()), picture);
+    QVERIFY(session.isDefault("Command1"));
+    QVERIFY(!session.isDefault("Command2"));
+    QVERIFY(!session.chooser().CancelError());
+    QCOMPARE(session.openings().size(), 1);
+}
+
+void Form3Test::failingSettingsEndNothing() {
+    ViewerSession session;
+    session.findCard(false);
+    const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
+    session.settings.storeLastPicture(u"/alt/123.jpg");
+    // A "folder" below a file: no access can open the settings file.
+    const auto blocked = std::filesystem::path(session.cardData.toStdU16String()) / "sub";
+    SettingsFile broken(blocked, blocked);
+    session.answer({picture});
+
+    QPointer<Form3> viewer = session.openViewer(broken);
+    QVERIFY(viewer);
+    QCOMPARE(session.openings().size(), 1);
+    QCOMPARE(shownPicture(viewer).size(), QSize(320, 180));
+    control<QPushButton>(viewer, "Command1")->click();
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
+    QVERIFY(session.isDefault("Command1"));
+    QVERIFY(!session.chooser().CancelError());
+    QCOMPARE(session.record2(), u"/alt/123.jpg");
+}
+
+void Form3Test::noPrinterShowsTheMessage() {
+    ViewerSession session;
+    session.findCard();
+    session.answer({session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180))});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+
+    const QString seen =
+        messageShownBy([&] { control<QPushButton>(viewer, "Command3")->click(); });
+    QCOMPARE(seen, QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
+                       .arg(int(QMessageBox::Critical))
+                       .arg(int(QMessageBox::Ok)));
+}
+
+QTEST_MAIN(Form3Test)
+#include "form3_test.moc"
