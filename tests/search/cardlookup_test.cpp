@@ -157,14 +157,15 @@ TEST(CardLookup, SpacesOptionRewritesTheTermOnceAndThenContinues) {
 }
 
 TEST(CardLookup, MissWhoseRewriteChangedTheTermResetsTheButtons) {
-    Form1 form(threeLines);
+    Form1 form("1001 ABC1\r\n");
     form.window.check1 = 0;
-    form.typeAndSearch(u"ecc 85");
+    form.typeAndSearch(u"abc1");
+    ASSERT_EQ(form.shown(), u"1001 | ABC1");
     ASSERT_TRUE(form.window.command2Default);
+    // The user checks the spaces option in the menu, which leaves Text1 alone, and searches again.
     form.window.menüLeerzeichen = -1;
-    form.window.text1 = u"XY99"; // changed without raising Change, as if the rewrite were the first change
     form.lookup.search();
-    EXPECT_EQ(form.window.text1, u"XY 99");
+    EXPECT_EQ(form.window.text1, u"abc 1");
     EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
     EXPECT_FALSE(form.window.command2Enabled);
     EXPECT_TRUE(form.window.command1Default);

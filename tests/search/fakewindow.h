@@ -26,8 +26,7 @@ public:
     void enableViewerButton() override { command2Enabled = true; }
     void setDefaultButton(Button button, bool isDefault) override;
 
-    // What the user does: type into the box (which raises Change like any edit) or click
-    // elsewhere.
+    // The user's typing raises Change like any other write.
     void type(const std::u16string& text) { setSearchText(text); }
 
     CardLookup* lookup = nullptr;
