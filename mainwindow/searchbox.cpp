@@ -6,10 +6,12 @@
 
 namespace {
 
-// Leaving the window or opening a popup does not move the focus to another control.
+// Leaving the window, opening a popup or working the menu bar by keyboard does not move the
+// focus to another control.
 bool focusStaysInWindow(Qt::FocusReason reason)
 {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || reason == Qt::MenuBarFocusReason;
 }
 
 } // namespace

@@ -1,0 +1,575 @@
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+#include "form2.h"
+#include "searchbox.h"
+#include "startedwindow.h"
+
+namespace {
+
+// One search through the window, as the user sees it afterwards.
+struct Shown {
+    QString card;
+    bool notFound;
+    int suchpos;
+    bool viewerEnabled;
+};
+
+QString accessibleName(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
+QList<Form2*> aboutWindows()
+{
+    QList<Form2*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<Form2*>(widget); about && about->isVisible())
+            found << about;
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+Q_DECLARE_METATYPE(QList<Shown>)
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void windowAndInitialStates();
+    void menus();
+    void rightAfterStart();
+    void editHandlers_data();
+    void editHandlers();
+    void gotFocusOnlyFromAnotherControl();
+    void continuedSearchOfTheWorkedExample_data();
+    void continuedSearchOfTheWorkedExample();
+    void spacesOptionRewritesTheTerm();
+    void hitWithoutContinueMakesTheViewerButtonDefault();
+    void tabOrder();
+    void enterPressesTheDefaultOrFocusedButton();
+    void escapeDoesNothing();
+    void viewerOpensOnceAndIsRaised();
+    void infoTwiceGivesOneAboutWindow();
+    void aboutWindowClosesByEnterAndEscape_data();
+    void aboutWindowClosesByEnterAndEscape();
+};
+
+void Form1Test::controlsAtTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Text3") << "Text3" << QRect(1080, 600, 1935, 285);
+    QTest::newRow("Text2") << "Text2" << QRect(240, 600, 615, 285);
+    QTest::newRow("Command2") << "Command2" << QRect(3240, 480, 1095, 495);
+    QTest::newRow("Check1") << "Check1" << QRect(2640, 1920, 1335, 255);
+    QTest::newRow("Command1") << "Command1" << QRect(2520, 1320, 1335, 495);
+    QTest::newRow("Text1") << "Text1" << QRect(480, 1440, 1695, 285);
+    QTest::newRow("Label3") << "Label3" << QRect(480, 1200, 1575, 255);
+    QTest::newRow("Label2") << "Label2" << QRect(240, 360, 2295, 255);
+    QTest::newRow("Label1") << "Label1" << QRect(600, 1800, 855, 255);
+    QTest::newRow("Image1") << "Image1" << QRect(1080, -120, 2400, 3135);
+}
+
+void Form1Test::controlsAtTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    StartedWindow started;
+    auto* control = started.form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QRect pixels(twips.x() / 15, twips.y() / 15, qRound(twips.width() / 15.0),
+                       qRound(twips.height() / 15.0));
+    QCOMPARE(control->geometry(), pixels);
+}
+
+void Form1Test::windowAndInitialStates()
+{
+    StartedWindow started;
+    Form1& form = started.form;
+    QCOMPARE(form.windowTitle(), QString("Reriruzazavariv"));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    auto* client = started.control<QWidget>("Text1")->parentWidget();
+    QCOMPARE(client->size(), QSize(306, 168));
+    QCOMPARE(form.height(), form.findChild<QMenuBar*>()->height() + 168);
+    QCOMPARE(form.width(), 306);
+
+    // Stacking order, front to back, among the controls that share the client area.
+    const QStringList frontToBack{"Text3", "Text2", "Command2", "Check1", "Command1",
+                                  "Text1", "Label3", "Label2", "Label1", "Image1"};
+    QStringList stacked;
+    for (auto it = client->children().crbegin(); it != client->children().crend(); ++it)
+        stacked << (*it)->objectName();
+    QCOMPARE(stacked, frontToBack);
+
+    auto* text1 = started.control<QLineEdit>("Text1");
+    auto* text2 = started.control<QLineEdit>("Text2");
+    auto* text3 = started.control<QLineEdit>("Text3");
+    QCOMPARE(text1->text(), QString("Suchbezeichung"));
+    QVERIFY(!text1->isReadOnly());
+    QVERIFY(text2->isReadOnly() && text2->text().isEmpty());
+    QVERIFY(text3->isReadOnly() && text3->text().isEmpty());
+    QCOMPARE(accessibleName(text1), QString("Suchbezeichnung"));
+    QCOMPARE(accessibleName(text2), QString("Karte Nr."));
+    QCOMPARE(accessibleName(text3), QString("Röhre 1 / Röhre 2"));
+
+    auto* command1 = started.control<QPushButton>("Command1");
+    auto* command2 = started.control<QPushButton>("Command2");
+    auto* check1 = started.control<QCheckBox>("Check1");
+    QCOMPARE(command1->text(), QString("suchen"));
+    QVERIFY(command1->isEnabled() && command1->isDefault());
+    QCOMPARE(command2->text(), QString("Anzeigen >>"));
+    QVERIFY(!command2->isEnabled() && !command2->isDefault());
+    QCOMPARE(check1->text(), QString("weitersuchen"));
+    QVERIFY(check1->isChecked());
+    QCOMPARE(accessibleName(command2), QString("Anzeigen >>"));
+    QCOMPARE(accessibleName(check1), QString("weitersuchen"));
+
+    auto* label2 = started.control<QLabel>("Label2");
+    auto* label3 = started.control<QLabel>("Label3");
+    QCOMPARE(label2->text(), QString("Karte Nr.      Röhre 1 / Röhre 2"));
+    QCOMPARE(label2->text().size(), 32);
+    QCOMPARE(started.control<QLabel>("Label1")->text(), QString("z.B. ECC 85"));
+    QCOMPARE(label3->text(), QString("nicht gefunden :-("));
+    QVERIFY(label3->isHidden());
+    QVERIFY(label3->font().bold());
+    QVERIFY(!label2->font().bold());
+    QCOMPARE(accessibleName(label2), label2->text());
+
+    // Every caption fits its control at the control's fixed size.
+    for (QLabel* label : {started.control<QLabel>("Label1"), label2, label3})
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->objectName()));
+    const int indicator = check1->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                          + check1->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    QVERIFY(indicator + check1->fontMetrics().horizontalAdvance(check1->text()) <= check1->width());
+    QVERIFY(command2->fontMetrics().horizontalAdvance(command2->text()) + 8 <= command2->width());
+    QCOMPARE(started.control<QLabel>("Image1")->pixmap().size(), QSize(160, 209));
+
+    const SearchState& state = form.searchState();
+    QVERIFY(state.karte.empty());
+    QCOMPARE(state.suchpos, 0);
+    QCOMPARE(state.suchpos_alt, 0);
+}
+
+void Form1Test::menus()
+{
+    StartedWindow started;
+    QMenuBar* bar = started.form.findChild<QMenuBar*>();
+    QVERIFY(bar);
+    QStringList top;
+    for (QAction* action : bar->actions())
+        top << action->objectName() + '=' + action->text();
+    QCOMPARE(top, QStringList({"menü_datei=&Datei", "menü_optionen=&Optionen", "menü_hilfe=&Hilfe"}));
+
+    QStringList items;
+    for (QAction* menuAction : bar->actions())
+        for (QAction* action : menuAction->menu()->actions())
+            items << action->objectName() + '=' + (action->isSeparator() ? "-" : action->text())
+                         + (action->isCheckable() ? " [checkable]" : "");
+    QCOMPARE(items, QStringList({"menü_laden=&Kartendaten Laden...", "menü_line=-",
+                                 "menü_beenden=&Beenden",
+                                 "menü_leerzeichen=&Kartendatei enthält Leerzeichen [checkable]",
+                                 "menü_info=&Info"}));
+    for (QAction* action : started.form.findChildren<QAction*>())
+        QVERIFY(action->shortcut().isEmpty());
+    QAccessibleInterface* barAccess = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(barAccess->child(0)->text(QAccessible::Name), QString("Datei"));
+
+    // Alt and the access key open the menu; the letter picks the item.
+    QVERIFY(!started.form.findChild<QAction*>("menü_leerzeichen")->isChecked());
+    press(Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_K);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(started.form.findChild<QAction*>("menü_leerzeichen")->isChecked());
+}
+
+void Form1Test::rightAfterStart()
+{
+    StartedWindow started;
+    auto* text1 = started.control<QLineEdit>("Text1");
+    QCOMPARE(QApplication::focusWidget(), text1);
+    QCOMPARE(text1->selectedText(), QString("Suchbezeichung"));
+    QCOMPARE(started.form.searchState().neue_suche, -1);
+    QVERIFY(started.control<QPushButton>("Command1")->isDefault());
+
+    int changes = 0;
+    connect(text1, &QLineEdit::textChanged, [&changes] { ++changes; });
+    press(Qt::Key_E);
+    QCOMPARE(text1->text(), QString("e"));
+    QCOMPARE(changes, 1);
+}
+
+// Each row: how the handler is raised, and whether it hides Label3 and selects the whole text.
+// Before it, a hit with "weitersuchen" cleared has shown a card, enabled and made "Anzeigen >>"
+// the default, and Label3 is shown.
+void Form1Test::editHandlers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("hidesLabel3");
+    QTest::addColumn<bool>("selectsAll");
+    QTest::addColumn<QStringList>("raised");
+    QTest::newRow("Change by typing") << "type" << true << false << QStringList{"Change"};
+    QTest::newRow("Change by a program write") << "write" << true << false << QStringList{"Change"};
+    QTest::newRow("Click in the focused box") << "click" << true << true << QStringList{"Click"};
+    QTest::newRow("click from another control: GotFocus, then Click")
+        << "click from Command1" << true << true << QStringList{"GotFocus", "Click"};
+    QTest::newRow("GotFocus by Tab") << "tab" << false << true << QStringList{"GotFocus"};
+    QTest::newRow("GotFocus by Shift+Tab") << "backtab" << false << true << QStringList{"GotFocus"};
+    QTest::newRow("GotFocus by the program") << "focus" << false << true << QStringList{"GotFocus"};
+}
+
+void Form1Test::editHandlers()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, hidesLabel3);
+    QFETCH(bool, selectsAll);
+    QFETCH(QStringList, raised);
+    StartedWindow started;
+    Form1& form = started.form;
+    auto* text1 = started.control<SearchBox>("Text1");
+    auto* command1 = started.control<QPushButton>("Command1");
+    auto* command2 = started.control<QPushButton>("Command2");
+    auto* label3 = started.control<QLabel>("Label3");
+
+    started.control<QCheckBox>("Check1")->setChecked(false);
+    press(Qt::Key_Backspace);
+    QTest::keyClicks(text1, "pl 504");
+    press(Qt::Key_Return);
+    QCOMPARE(form.karte(), u"1003");
+    QVERIFY(command2->isEnabled() && command2->isDefault() && !command1->isDefault());
+    form.setNotFoundVisible(true);
+    text1->setCursorPosition(2);
+    if (how.contains("Command1") || how.contains("tab") || how == "focus")
+        command1->setFocus(Qt::OtherFocusReason);
+
+    QStringList log;
+    connect(text1, &QLineEdit::textChanged, [&log] { log << "Change"; });
+    connect(text1, &SearchBox::clicked, [&log] { log << "Click"; });
+    connect(text1, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
+    if (how == "type")
+        press(Qt::Key_4);
+    else if (how == "write")
+        form.setSearchText(u"pl 50");
+    else if (how.startsWith("click"))
+        QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(8, text1->height() / 2));
+    else if (how == "tab")
+        press(Qt::Key_Backtab); // from Command1 back to Text1
+    else if (how == "backtab")
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    else
+        form.focusSearchBox();
+
+    QCOMPARE(log, raised);
+    QCOMPARE(label3->isHidden(), hidesLabel3);
+    QVERIFY(!command2->isEnabled());
+    QVERIFY(command1->isDefault());
+    QVERIFY(!command2->isDefault());
+    QCOMPARE(text1->selectedText() == text1->text(), selectsAll);
+    QVERIFY(started.control<QLineEdit>("Text2")->text().isEmpty());
+    QVERIFY(started.control<QLineEdit>("Text3")->text().isEmpty());
+    QCOMPARE(form.searchState().neue_suche, -1);
+    QCOMPARE(form.searchState().suchpos, 0);
+    QCOMPARE(form.karte(), u"1003"); // none of the handlers touches karte
+}
+
+void Form1Test::gotFocusOnlyFromAnotherControl()
+{
+    StartedWindow started;
+    Form1& form = started.form;
+    auto* text1 = started.control<SearchBox>("Text1");
+    QTest::keyClicks(text1, "ecc 85");
+    press(Qt::Key_Return);
+    QCOMPARE(form.karte(), u"1001");
+    QStringList log;
+    connect(text1, &QLineEdit::textChanged, [&log] { log << "Change"; });
+    connect(text1, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
+
+    // An identical write, the window activated again, a menu closed, the focus set where it is.
+    form.setSearchText(u"ecc 85");
+    Form2 other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    form.focusSearchBox();
+
+    QCOMPARE(QApplication::focusWidget(), text1);
+    QCOMPARE(log, QStringList());
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
+    QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
+    QCOMPARE(form.searchState().neue_suche, 0);
+    // The selection stays on show while the focus is elsewhere.
+    text1->selectAll();
+    press(Qt::Key_Tab);
+    QCOMPARE(text1->selectedText(), QString("ecc 85"));
+}
+
+void Form1Test::continuedSearchOfTheWorkedExample_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QList<Shown>>("searches");
+    // Enter in Text1: the focus never leaves the box, the search after the miss continues.
+    QTest::newRow("Enter in Text1") << false
+                                    << QList<Shown>{{"1001", false, 0, true},
+                                                    {"1002", false, 6, true},
+                                                    {"", true, 35, true},
+                                                    {"1001", false, 0, true},
+                                                    {"1002", false, 6, true}};
+    // Clicks on "suchen": the miss moves the focus into Text1, whose GotFocus resets the search.
+    QTest::newRow("clicks on suchen") << true
+                                      << QList<Shown>{{"1001", false, 0, true},
+                                                      {"1002", false, 6, true},
+                                                      {"", true, 0, false},
+                                                      {"1001", false, 0, true},
+                                                      {"1002", false, 6, true}};
+}
+
+void Form1Test::continuedSearchOfTheWorkedExample()
+{
+    QFETCH(bool, byMouse);
+    QFETCH(QList<Shown>, searches);
+    StartedWindow started;
+    auto* text1 = started.control<QLineEdit>("Text1");
+    auto* command1 = started.control<QPushButton>("Command1");
+    QTest::keyClicks(text1, "ecc 85");
+    for (qsizetype i = 0; i < searches.size(); ++i) {
+        const Shown& expected = searches[i];
+        if (byMouse)
+            QTest::mouseClick(command1, Qt::LeftButton);
+        else
+            press(Qt::Key_Return);
+        const QString row = QString("search %1").arg(i + 1);
+        QCOMPARE(started.control<QLineEdit>("Text2")->text(), expected.card);
+        QCOMPARE(QString::fromStdU16String(started.form.karte()), expected.card);
+        QCOMPARE(started.control<QLineEdit>("Text3")->text().isEmpty(), expected.card.isEmpty());
+        QCOMPARE(started.control<QLabel>("Label3")->isVisible(), expected.notFound);
+        QCOMPARE(started.form.searchState().suchpos, expected.suchpos);
+        QVERIFY2(started.control<QPushButton>("Command2")->isEnabled() == expected.viewerEnabled,
+                 qPrintable(row));
+        QVERIFY2(command1->isDefault(), qPrintable(row));
+        if (expected.notFound) {
+            QCOMPARE(QApplication::focusWidget(), text1);
+            QCOMPARE(text1->selectedText(), QString("ecc 85"));
+        }
+    }
+    QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("EL 84 / ECC 85"));
+}
+
+void Form1Test::spacesOptionRewritesTheTerm()
+{
+    StartedWindow started;
+    started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
+    auto* text1 = started.control<QLineEdit>("Text1");
+    QTest::keyClicks(text1, "ECC85");
+    press(Qt::Key_Return);
+    QCOMPARE(text1->text(), QString("ECC 85"));
+    QCOMPARE(started.form.karte(), u"1001");
+    QCOMPARE(started.form.searchState().suchpos, 0); // a fresh search
+    press(Qt::Key_Return);
+    QCOMPARE(started.form.karte(), u"1002");
+    QCOMPARE(started.form.searchState().suchpos, 6);
+}
+
+void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault()
+{
+    StartedWindow started;
+    int viewers = 0;
+    started.form.setViewerFactory([&viewers] {
+        ++viewers;
+        auto* viewer = new QWidget;
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        return viewer;
+    });
+    started.control<QCheckBox>("Check1")->setChecked(false);
+    auto* command2 = started.control<QPushButton>("Command2");
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
+    press(Qt::Key_Return);
+    QVERIFY(command2->isDefault());
+    QVERIFY(!started.control<QPushButton>("Command1")->isDefault());
+    QCOMPARE(viewers, 0);
+    started.form.activateWindow();
+    press(Qt::Key_Return); // the next Enter opens the viewer instead of searching
+    QCOMPARE(viewers, 1);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != &started.form && widget->isVisible())
+            widget->close();
+}
+
+void Form1Test::tabOrder()
+{
+    StartedWindow started;
+    const auto walk = [] {
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 6; ++i) {
+            press(Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        return order;
+    };
+    QCOMPARE(walk(), QStringList({"Text1", "Command1", "Check1", "Text2", "Text3", "Text1", "Command1"}));
+    // A hit enables "Anzeigen >>" and leaves the focus in Text1.
+    started.form.focusSearchBox();
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
+    press(Qt::Key_Return);
+    QCOMPARE(walk(), QStringList({"Text1", "Command1", "Check1", "Command2", "Text2", "Text3", "Text1"}));
+}
+
+void Form1Test::enterPressesTheDefaultOrFocusedButton()
+{
+    StartedWindow started;
+    Form1& form = started.form;
+    int viewers = 0;
+    form.setViewerFactory([&viewers] {
+        ++viewers;
+        auto* viewer = new QWidget;
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        return viewer;
+    });
+    auto* check1 = started.control<QCheckBox>("Check1");
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "pl 504");
+
+    // Enter on the check box and in a read-only box presses the default button "suchen".
+    check1->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    QCOMPARE(form.karte(), u"1003");
+    QVERIFY(check1->isChecked());
+    started.control<QLineEdit>("Text3")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Enter);
+    QVERIFY(form.karte().empty());
+    QVERIFY(started.control<QLabel>("Label3")->isVisible());
+
+    // Enter on a focused button presses that button, not the default one.
+    form.setSearchText(u"pl 504");
+    press(Qt::Key_Return);
+    QCOMPARE(form.karte(), u"1003");
+    auto* command2 = started.control<QPushButton>("Command2");
+    command2->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    QCOMPARE(viewers, 1);
+    QCOMPARE(form.karte(), u"1003");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != &form && widget->isVisible())
+            widget->close();
+}
+
+void Form1Test::escapeDoesNothing()
+{
+    StartedWindow started;
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
+    press(Qt::Key_Return);
+    for (const char* name : {"Text1", "Command1", "Check1", "Command2", "Text2"}) {
+        started.control<QWidget>(name)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Escape);
+        QVERIFY2(started.form.isVisible(), name);
+    }
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
+    QVERIFY(started.control<QCheckBox>("Check1")->isChecked());
+}
+
+void Form1Test::viewerOpensOnceAndIsRaised()
+{
+    StartedWindow started;
+    int viewers = 0;
+    QPointer<QWidget> viewer;
+    started.form.setViewerFactory([&] {
+        ++viewers;
+        viewer = new QWidget;
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        return viewer.data();
+    });
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
+    press(Qt::Key_Return);
+    auto* command2 = started.control<QPushButton>("Command2");
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    started.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&started.form));
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QCOMPARE(viewers, 1);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+
+    viewer->close();
+    QTRY_VERIFY(!viewer);
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QCOMPARE(viewers, 2);
+    viewer->close();
+}
+
+void Form1Test::infoTwiceGivesOneAboutWindow()
+{
+    StartedWindow started;
+    const auto pickInfo = [&started] {
+        started.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&started.form));
+        press(Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_I);
+    };
+    pickInfo();
+    QTRY_COMPARE(aboutWindows().size(), 1);
+    QPointer<Form2> about = aboutWindows().constFirst();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    pickInfo();
+    QTRY_VERIFY(QApplication::activeWindow() == about);
+    QCOMPARE(aboutWindows().size(), 1);
+    QCOMPARE(aboutWindows().constFirst(), about.data());
+
+    QCOMPARE(about->windowTitle(), QString("Info"));
+    QCOMPARE(about->size(), QSize(309, 162));
+    QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(about->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString(" Reriruzazavariv   v1.00"));
+    QVERIFY(about->findChild<QLabel*>("Label1")->font().bold());
+    QCOMPARE(about->findChild<QPushButton*>("Command1")->text(), QString("schließen"));
+    QVERIFY(about->findChild<QPushButton*>("Command1")->hasFocus());
+    // The main window's state is untouched by it.
+    QCOMPARE(started.form.searchState().neue_suche, -1);
+    QVERIFY(started.control<QPushButton>("Command1")->isDefault());
+    about->close();
+    QTRY_VERIFY(!about);
+    pickInfo();
+    QTRY_COMPARE(aboutWindows().size(), 1);
+    aboutWindows().constFirst()->close();
+}
+
+void Form1Test::aboutWindowClosesByEnterAndEscape_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void Form1Test::aboutWindowClosesByEnterAndEscape()
+{
+    QFETCH(int, key);
+    QPointer<Form2> about = new Form2;
+    about->show();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    press(key);
+    QTRY_VERIFY(!about);
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

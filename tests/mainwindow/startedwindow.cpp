@@ -1,0 +1,41 @@
+#include "startedwindow.h"
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+StartedWindow::StartedWindow(const QByteArray& cards)
+    : settings(std::filesystem::path(folder.path().toStdU16String()), {}),
+      form(settings, folder.path())
+{
+    const QString cardFile = writeFile(folder.filePath(QStringLiteral("karten.txt")), cards);
+    if (settings.storeCardDataPath(cardFile.toStdU16String()) != WriteResult::Done)
+        qFatal("cannot store the card data path");
+    form.load();
+    form.show();
+    if (!QTest::qWaitForWindowActive(&form))
+        qFatal("the main window did not become active");
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target)
+        qFatal("no widget has the focus");
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+}
