@@ -122,7 +122,7 @@ LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index
     };
     auto count = build();
     if (!count) {
-        PageBuffer converted(2 * content.length * sizeof(Char));
+        PageBuffer converted((2 * content.length + 1) * sizeof(Char));
         content.length = convertLoneLineEnds(chars(content.text), content.length, chars(converted));
         content.text = std::move(converted);
         if (content.length > maxLength)

@@ -8,22 +8,25 @@
 // Line ends of the card text. Every line ends in CR LF; a lone CR or lone LF in a file is turned
 // into CR LF on load, so that the text, its offsets and the line numbers all agree.
 
-// Copies text to out with each lone CR and each lone LF made CR LF; out must hold 2 * length
-// characters. Gives the length written.
+// Copies text to out with each lone CR and each lone LF made CR LF; out must hold
+// 2 * length + 1 characters. Gives the length written.
 template <class Char>
 std::size_t convertLoneLineEnds(const Char* text, std::size_t length, Char* out) {
-    Char* o = out;
+    std::size_t o = 0;
+    Char previous = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const Char c = text[i];
-        const bool loneLf = c == '\n' && (i == 0 || text[i - 1] != '\r');
-        const bool loneCr = c == '\r' && (i + 1 == length || text[i + 1] != '\n');
-        if (loneLf)
-            *o++ = '\r';
-        *o++ = c;
-        if (loneCr)
-            *o++ = '\n';
+        const Char next = i + 1 < length ? text[i + 1] : Char(0);
+        // The added CR and LF are written always and kept only where needed: no branch that
+        // mispredicts at every line end.
+        out[o] = '\r';
+        o += c == '\n' && previous != '\r';
+        out[o++] = c;
+        out[o] = '\n';
+        o += c == '\r' && next != '\n';
+        previous = c;
     }
-    return std::size_t(o - out);
+    return o;
 }
 
 // Line starts of text[from, to) into starts[count...]: one after each LF that ends a CR LF.

@@ -75,7 +75,7 @@ TEST(LineIndex, ConversionMakesEveryLineEndCrLf) {
         {"LF at the start", "\na", "\r\na"},
     };
     for (const auto& c : cases) {
-        std::string out(2 * c.text.size(), '\0');
+        std::string out(2 * c.text.size() + 1, '\0');
         out.resize(convertLoneLineEnds(c.text.data(), c.text.size(), out.data()));
         EXPECT_EQ(out, c.expected) << c.name;
     }
