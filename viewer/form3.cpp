@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include "pictureloading.h"
 #include "settingsfile.h"
 #include "twips.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -44,8 +46,11 @@ QLineEdit* sizeBox(QWidget* parent, const char* name, const QString& text,
     return box;
 }
 
+// In the window's font a caption can be a few pixels wider than its place; it then reaches
+// further right, into free space, rather than being cut off.
 void label(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
-    place(new QLabel(caption, parent), name, geometry);
+    auto* text = place(new QLabel(caption, parent), name, geometry);
+    text->resize(std::max(geometry.width(), text->sizeHint().width()), geometry.height());
 }
 
 } // namespace
@@ -57,6 +62,7 @@ Form3::Form3(Form1& main, SettingsFile& settings)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Viewer"));
     setWindowIcon(programIcon());
+    setFont(windowFont());
     setFixedSize(twips(11040), twips(6345));
 
     m_image1 = place(new PictureArea(this), "Image1", twipRect(120, 120, 10815, 5415));

@@ -98,7 +98,15 @@ void Form3Test::showsItsControls() {
     for (const Expected& e : expected) {
         QWidget* widget = control<QWidget>(viewer, e.name);
         QVERIFY2(widget, e.name);
-        QCOMPARE(widget->geometry(), e.geometry);
+        if (qobject_cast<QLabel*>(widget)) {
+            // A caption may reach further right than its place, never be cut off.
+            QCOMPARE(widget->pos(), e.geometry.topLeft());
+            QCOMPARE(widget->height(), e.geometry.height());
+            QVERIFY(widget->width() >= e.geometry.width());
+            QVERIFY(widget->width() >= widget->sizeHint().width());
+        } else {
+            QCOMPARE(widget->geometry(), e.geometry);
+        }
         const QVariant text = widget->property("text");
         QCOMPARE(text.toString(), e.text);
         if (!e.accessibleName.isEmpty())
