@@ -188,8 +188,8 @@ void lineFigures(const Sample& s, const CardText& cards)
         const double seconds = medianSeconds(s.runs, [&] {
             std::int64_t sum = 0;
             // Offsets that change from call to call within the first 1024 characters from base.
-            for (std::int32_t i = 0; i < calls; ++i)
-                sum += cards.GetLineFromChar(place.base + (i * 7919) % 1024);
+            for (std::uint32_t i = 0; i < calls; ++i)
+                sum += cards.GetLineFromChar(place.base + static_cast<std::int32_t>(i * 7919 % 1024));
             keep(sum);
         });
         report(std::string("line from char ") + place.name + " " + s.size,
