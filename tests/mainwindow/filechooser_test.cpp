@@ -1,0 +1,188 @@
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "filechooser.h"
+#include "germanlanguage.h"
+#include "startedwindow.h"
+
+namespace {
+
+QFileDialog* visibleFileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The names the dialog lists in the folder on display, once it has read the folder.
+QStringList listedNames(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    for (int wait = 0; wait < 100; ++wait) {
+        QTest::qWait(20);
+        QStringList now;
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            now << view->model()->index(row, 0, root).data().toString();
+        now.sort(Qt::CaseInsensitive);
+        if (!now.isEmpty() && now == names)
+            break;
+        names = now;
+    }
+    return names;
+}
+
+} // namespace
+
+class FileChooserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void presetsFolderOrFileName_data();
+    void presetsFolderOrFileName();
+    void confirmSetsTheFileName();
+    void cancel_data();
+    void cancel();
+    void realDialogListsByFilterInGerman();
+};
+
+void FileChooserTest::presetsFolderOrFileName_data()
+{
+    QTest::addColumn<bool>("withFileName");
+    QTest::newRow("no file name: the start folder") << false;
+    QTest::newRow("a file name: its folder and name") << true;
+}
+
+void FileChooserTest::presetsFolderOrFileName()
+{
+    QFETCH(bool, withFileName);
+    QTemporaryDir start;
+    QTemporaryDir other;
+    const QString file = writeFile(other.filePath("karten.txt"), "1 A\r\n");
+    FileChooser chooser(start.path());
+    if (withFileName)
+        chooser.setFileName(file);
+    QString shownFolder;
+    QStringList shownFiles;
+    bool qtsOwnOpenDialog = false;
+    chooser.setExec([&](QFileDialog& dialog) {
+        qtsOwnOpenDialog = dialog.testOption(QFileDialog::DontUseNativeDialog)
+                           && dialog.fileMode() == QFileDialog::ExistingFile
+                           && dialog.acceptMode() == QFileDialog::AcceptOpen;
+        shownFolder = dialog.directory().absolutePath();
+        shownFiles = dialog.selectedFiles();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!chooser.ShowOpen());
+    QVERIFY(qtsOwnOpenDialog);
+    QCOMPARE(shownFolder, withFileName ? other.path() : start.path());
+    if (withFileName)
+        QCOMPARE(shownFiles, QStringList{file});
+}
+
+void FileChooserTest::confirmSetsTheFileName()
+{
+    QTemporaryDir folder;
+    const QString file = writeFile(folder.filePath("Röhren/karten.txt"), "1 A\r\n");
+    FileChooser chooser(QDir::rootPath());
+    chooser.setFileName(QStringLiteral("/nowhere/old.jpg"));
+    chooser.setExec([&](QFileDialog& dialog) {
+        dialog.selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(chooser.ShowOpen());
+    QCOMPARE(chooser.FileName(), file);
+}
+
+void FileChooserTest::cancel_data()
+{
+    QTest::addColumn<bool>("cancelError");
+    QTest::newRow("CancelError off: reported as false") << false;
+    QTest::newRow("CancelError on: ChooserCancelled") << true;
+}
+
+void FileChooserTest::cancel()
+{
+    QFETCH(bool, cancelError);
+    FileChooser chooser(QDir::rootPath());
+    chooser.setFileName(QStringLiteral("/tmp/17.jpg"));
+    chooser.setCancelError(cancelError);
+    chooser.setExec([](QFileDialog& dialog) {
+        dialog.selectFile(QStringLiteral("/tmp/other.jpg"));
+        return int(QDialog::Rejected);
+    });
+    bool thrown = false;
+    bool confirmed = true;
+    try {
+        confirmed = chooser.ShowOpen();
+    } catch (const ChooserCancelled&) {
+        thrown = true;
+    }
+    QCOMPARE(thrown, cancelError);
+    QVERIFY(!confirmed || thrown);
+    QCOMPARE(chooser.FileName(), QString("/tmp/17.jpg"));
+}
+
+// Qt's own dialog as the user sees it: the descriptions as the shown names, patterns matched
+// regardless of case, "*.*" listing names without a dot, German buttons.
+void FileChooserTest::realDialogListsByFilterInGerman()
+{
+    QVERIFY(useGerman(*QCoreApplication::instance()));
+    QCOMPARE(QLocale().language(), QLocale::German);
+    QTemporaryDir folder;
+    for (const char* name : {"K123.JPG", "x123y.jpg", "123.txt", "karten.txt", "LIESMICH"})
+        writeFile(folder.filePath(name), "x");
+    QDir(folder.path()).mkdir("Bilder");
+    FileChooser chooser(folder.path());
+    chooser.setFilter("Suchergebnis (*123*.jpg)|*123*.jpg|Zendolarisdaten (*.txt) |*.txt|"
+                      "alle Dateien (*.*)|*.*");
+
+    QStringList shownFilters;
+    QStringList underFirst;
+    QStringList underAll;
+    QStringList buttons;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QFileDialog* dialog = visibleFileDialog();
+        if (!dialog)
+            return;
+        poll.stop();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < types->count(); ++i)
+            shownFilters << types->itemText(i);
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        buttons << box->button(QDialogButtonBox::Open)->text()
+                << box->button(QDialogButtonBox::Cancel)->text();
+        underFirst = listedNames(*dialog);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_End); // as the user picks the last entry
+        underAll = listedNames(*dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("LIESMICH");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll.start(20);
+    QVERIFY(chooser.ShowOpen());
+
+    QCOMPARE(shownFilters, QStringList({"Suchergebnis (*123*.jpg)", "Zendolarisdaten (*.txt)",
+                                        "alle Dateien (*.*)"}));
+    QCOMPARE(buttons, QStringList({"&Öffnen", "Abbrechen"}));
+    QCOMPARE(underFirst, QStringList({"Bilder", "K123.JPG", "x123y.jpg"}));
+    QCOMPARE(underAll, QStringList({"123.txt", "Bilder", "K123.JPG", "karten.txt", "LIESMICH",
+                                    "x123y.jpg"}));
+    QCOMPARE(chooser.FileName(), folder.filePath("LIESMICH"));
+}
+
+QTEST_MAIN(FileChooserTest)
+#include "filechooser_test.moc"
