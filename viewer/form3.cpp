@@ -94,13 +94,11 @@ Form3::Form3(Form1& main, SettingsFile& settings)
     // the window afresh. A settings access that fails changes nothing and the viewer goes on.
     m_chooser.setCancelError(true);
     const std::u16string lastfile = m_settings.readLastPicture().value_or(std::u16string());
-    if (!lastfile.empty()) {
+    if (!lastfile.empty())
         m_chooser.setFileName(QString::fromStdU16String(lastfile));
-        choosePicture();
-    } else {
-        choosePicture();
+    choosePicture();
+    if (lastfile.empty())
         m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());
-    }
 }
 
 void Form3::keyPressEvent(QKeyEvent* event) {
