@@ -1,0 +1,272 @@
+#include <filesystem>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "form1.h"
+#include "settingsfile.h"
+#include "startedwindow.h"
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// One start of the program in folder: the settings file there, the main window, and the file
+// chooser's dialog replaced by a user who picks `pick`, or cancels when it is empty.
+class Start {
+public:
+    Start(const QString& folder, QString pick = {}, const QString& fallback = {})
+        : settings(fsPath(folder), fsPath(fallback)), form(settings, folder), m_pick(std::move(pick))
+    {
+        form.CommonDialog1().setExec([this](QFileDialog& dialog) {
+            ++chooserShown;
+            shownBeforeWindow = !form.isVisible();
+            if (m_pick.isEmpty())
+                return int(QDialog::Rejected);
+            dialog.selectFile(m_pick);
+            return int(QDialog::Accepted);
+        });
+        form.load();
+    }
+
+    std::u16string cards() const { return form.cards().Text(); }
+    bool optionOn() { return form.findChild<QAction*>("menü_leerzeichen")->isChecked(); }
+
+    SettingsFile settings;
+    Form1 form;
+    int chooserShown = 0;
+    bool shownBeforeWindow = false;
+
+private:
+    QString m_pick;
+};
+
+std::u16string rememberedPath(const QString& folder)
+{
+    SettingsFile settings(fsPath(folder), {});
+    return settings.startupRead().value().datenpfad;
+}
+
+QByteArray settingsBytes(const QString& folder)
+{
+    QFile file(QDir(folder).filePath("Zendolaris.cfg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const std::u16string exampleText = QString::fromLatin1(exampleCards).toStdU16String();
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCancelled();
+    void firstStartWithAChosenFile();
+    void laterStartTakesTheStoredOption_data();
+    void laterStartTakesTheStoredOption();
+    void rememberedFileGoneAsksAgain();
+    void unreadableSettingsStartAsFirstStart();
+    void pathLengthLimit_data();
+    void pathLengthLimit();
+    void optionStoredInRecord3();
+    void loadCommandKeepsTheShownResult();
+    void cancelledLoadStoresNothing();
+};
+
+void StartupTest::firstStartCancelled()
+{
+    QTemporaryDir folder;
+    {
+        Start first(folder.path());
+        QCOMPARE(first.chooserShown, 1);
+        QVERIFY(first.shownBeforeWindow);
+        QVERIFY(first.cards().empty());
+        QVERIFY(!first.optionOn()); // created checked, replaced by the stored 0
+        QCOMPARE(first.form.searchState().suchpos, 0);
+        QVERIFY(QFile::exists(folder.filePath("Zendolaris.cfg")));
+        QCOMPARE(settingsBytes(folder.path()), QByteArray());
+    }
+    Start next(folder.path());
+    QCOMPARE(next.chooserShown, 1);
+}
+
+void StartupTest::firstStartWithAChosenFile()
+{
+    QTemporaryDir folder;
+    const QString cardFile = writeFile(folder.filePath("Röhren/karten.txt"), exampleCards);
+    {
+        Start first(folder.path(), cardFile);
+        QCOMPARE(first.chooserShown, 1);
+        QCOMPARE(first.cards(), exampleText);
+    }
+    QCOMPARE(rememberedPath(folder.path()), cardFile.toStdU16String());
+    Start next(folder.path());
+    QCOMPARE(next.chooserShown, 0);
+    QCOMPARE(next.cards(), exampleText);
+}
+
+void StartupTest::laterStartTakesTheStoredOption_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("FF FF: on") << -1 << true;
+    QTest::newRow("00 00: off") << 0 << false;
+}
+
+void StartupTest::laterStartTakesTheStoredOption()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, checked);
+    QTemporaryDir folder;
+    const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
+    SettingsFile earlier(fsPath(folder.path()), {});
+    QCOMPARE(earlier.storeCardDataPath(cardFile.toStdU16String()), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(std::int16_t(stored)), WriteResult::Done);
+
+    Start later(folder.path());
+    QCOMPARE(later.chooserShown, 0);
+    QCOMPARE(later.cards(), exampleText);
+    QCOMPARE(later.optionOn(), checked);
+}
+
+void StartupTest::rememberedFileGoneAsksAgain()
+{
+    QTemporaryDir folder;
+    SettingsFile earlier(fsPath(folder.path()), {});
+    QCOMPARE(earlier.storeCardDataPath(folder.filePath("verschoben.txt").toStdU16String()),
+             WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(-1), WriteResult::Done);
+    const QString cardFile = writeFile(folder.filePath("neu.txt"), exampleCards);
+
+    Start start(folder.path(), cardFile);
+    QCOMPARE(start.chooserShown, 1);
+    QVERIFY(start.shownBeforeWindow);
+    QCOMPARE(start.cards(), exampleText);
+    QVERIFY(start.optionOn());
+    QCOMPARE(rememberedPath(folder.path()), cardFile.toStdU16String());
+}
+
+// A folder in the settings file's place, and no fallback: nothing can be read or stored.
+void StartupTest::unreadableSettingsStartAsFirstStart()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("Zendolaris.cfg"));
+    const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
+
+    Start start(folder.path(), cardFile);
+    QCOMPARE(start.chooserShown, 1);
+    QCOMPARE(start.cards(), exampleText);
+    QVERIFY(!start.optionOn());
+    // The toggle keeps its new mark for the run although it cannot be stored.
+    start.form.findChild<QAction*>("menü_leerzeichen")->trigger();
+    QVERIFY(start.optionOn());
+    QCOMPARE(start.form.spacesOption(), -1);
+}
+
+void StartupTest::pathLengthLimit_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("126 characters: remembered") << 126 << true;
+    QTest::newRow("127 characters: loaded, not remembered") << 127 << false;
+}
+
+void StartupTest::pathLengthLimit()
+{
+    QFETCH(int, length);
+    QFETCH(bool, remembered);
+    QTemporaryDir folder;
+    const QString previous = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
+    SettingsFile earlier(fsPath(folder.path()), {});
+    QCOMPARE(earlier.storeCardDataPath(previous.toStdU16String()), WriteResult::Done);
+    const QString head = folder.path() + "/";
+    const QString tail = "/karten.txt";
+    const qsizetype padding = length - head.size() - tail.size();
+    QVERIFY(padding > 0 && padding < 250);
+    const QString cardFile = writeFile(head + QString(padding, u'd') + tail, exampleCards);
+    QCOMPARE(cardFile.size(), length);
+
+    Start start(folder.path());
+    start.form.CommonDialog1().setExec([&cardFile](QFileDialog& dialog) {
+        dialog.selectFile(cardFile);
+        return int(QDialog::Accepted);
+    });
+    start.form.findChild<QAction*>("menü_laden")->trigger();
+    QCOMPARE(start.cards(), exampleText);
+    QCOMPARE(rememberedPath(folder.path()),
+             (remembered ? cardFile : previous).toStdU16String());
+}
+
+void StartupTest::optionStoredInRecord3()
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    Start start(folder.path());
+    QAction* option = start.form.findChild<QAction*>("menü_leerzeichen");
+    // Stored in the program folder whatever folder is current meanwhile.
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    option->trigger();
+    QCOMPARE(settingsBytes(folder.path()).mid(256, 2), QByteArray("\xFF\xFF", 2));
+    QCOMPARE(settingsBytes(folder.path()).left(256), QByteArray(256, '\0'));
+    option->trigger();
+    QCOMPARE(settingsBytes(folder.path()).mid(256, 2), QByteArray("\x00\x00", 2));
+    QDir::setCurrent(current);
+    QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath("Zendolaris.cfg")));
+    QVERIFY(!option->isChecked());
+}
+
+void StartupTest::loadCommandKeepsTheShownResult()
+{
+    StartedWindow started;
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    const SearchState before = started.form.searchState();
+    QCOMPARE(before.karte, u"1002");
+    const QString other = writeFile(started.folder.filePath("andere.txt"), "7 EF 86\r\n");
+    started.form.CommonDialog1().setExec([&other](QFileDialog& dialog) {
+        dialog.selectFile(other);
+        return int(QDialog::Accepted);
+    });
+    started.form.findChild<QAction*>("menü_laden")->trigger();
+
+    QCOMPARE(started.form.cards().Text(), u"7 EF 86\r\n");
+    QCOMPARE(rememberedPath(started.folder.path()), other.toStdU16String());
+    const SearchState& after = started.form.searchState();
+    QCOMPARE(after.karte, before.karte);
+    QCOMPARE(after.suchpos, before.suchpos);
+    QCOMPARE(after.suchpos_alt, before.suchpos_alt);
+    QCOMPARE(after.neue_suche, before.neue_suche);
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1002"));
+    QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("EL 84 / ECC 85"));
+    QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
+}
+
+// As while the viewer is open: CancelError on and a picture left in the chooser.
+void StartupTest::cancelledLoadStoresNothing()
+{
+    StartedWindow started;
+    FileChooser& chooser = started.form.CommonDialog1();
+    const QString picture = started.folder.filePath("17.jpg");
+    chooser.setFileName(picture);
+    chooser.setCancelError(true);
+    chooser.setExec([](QFileDialog&) { return int(QDialog::Rejected); });
+    const QByteArray before = settingsBytes(started.folder.path());
+    started.form.findChild<QAction*>("menü_laden")->trigger();
+    QCOMPARE(settingsBytes(started.folder.path()), before);
+    QCOMPARE(chooser.FileName(), picture);
+    QCOMPARE(started.form.cards().Text(), exampleText);
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
