@@ -29,7 +29,8 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours)
     const qreal line = std::max<qreal>(1.0, w / 18.0);
     painter.save();
     painter.translate(box.topLeft());
-    painter.setRenderHint(QPainter::Antialiasing, w > 24);
+    // Icons stay in a few flat colours; only the large pictures are smoothed.
+    painter.setRenderHint(QPainter::Antialiasing, w > 40);
 
     const QRectF bulb(w * 0.18, h * 0.02, w * 0.64, h * 0.72);
     QPainterPath glass;

@@ -1,0 +1,29 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+
+#include "form1.h"
+#include "form3.h"
+#include "germanlanguage.h"
+#include "settingsfile.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    useGerman(app);
+    // Scanned cards are large; a picture up to 512 MB decoded still loads.
+    QImageReader::setAllocationLimit(512);
+
+    // The settings live beside the program file, so a copy elsewhere keeps its own.
+    const std::filesystem::path programFolder(
+        QCoreApplication::applicationDirPath().toStdU16String());
+    SettingsFile settings(programFolder, userConfigFolder());
+
+    Form1 form1(settings, QDir::currentPath());
+    form1.setViewerFactory([&] { return new Form3(form1, settings); });
+    form1.load();
+    form1.show();
+    return app.exec();
+}
