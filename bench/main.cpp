@@ -5,7 +5,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/mman.h>
 
 #include "cardlookup.h"
 #include "cardtext.h"
@@ -75,10 +77,22 @@ CardText loaded(const Catalogue& catalogue)
     return cards;
 }
 
-std::string fileBytes(const fs::path& path)
+using Memory = std::unique_ptr<char, decltype(&std::free)>;
+
+// The file's bytes in fresh memory that is asked for in huge pages, as the card text keeps them,
+// so that a plain read of it does not pay for page walks that the card text does not pay for.
+Memory fileBytes(const fs::path& path, std::size_t size)
 {
+    constexpr std::size_t hugePage = 2 << 20;
+    const std::size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+    Memory memory(static_cast<char*>(std::aligned_alloc(hugePage, rounded)), &std::free);
+    if (!memory)
+        throw std::bad_alloc();
+    madvise(memory.get(), rounded, MADV_HUGEPAGE);
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    check(static_cast<bool>(file.read(memory.get(), static_cast<std::streamsize>(size))),
+          "reading " + path.string());
+    return memory;
 }
 
 // The machine's limit for a scan: every byte read once, eight at a time, in four independent
@@ -132,17 +146,27 @@ void findRareFigures(const std::vector<Sample>& samples)
         const double ours = medianSeconds(s.runs, [&] { keep(cards.Find(rareTerm, 0)); });
         const double rg = medianProcessSeconds(
             s.runs, {"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()});
-        const std::string bytes = fileBytes(s.catalogue.path);
-        const double read = medianSeconds(s.runs, [&] { keep(plainRead(bytes)); });
         const std::int64_t n = s.catalogue.bytes;
+        const Memory bytes = fileBytes(s.catalogue.path, static_cast<std::size_t>(n));
+        const double read = medianSeconds(s.runs, [&] {
+            keep(plainRead({bytes.get(), static_cast<std::size_t>(n)}));
+        });
         report("find rare " + s.size, throughput(n, ours),
                versus(rg, ours, "rg", throughput(n, rg)) + ", "
                    + versus(read, ours, "plain read", throughput(n, read)));
     }
 }
 
-void findCommonFigures(const Sample& s, const CardText& cards, double& walkSeconds,
-                       std::int32_t& hits)
+// The occurrences of the common term, found one after the other as a continued search does.
+std::int32_t countHits(const CardText& cards)
+{
+    std::int32_t count = 0;
+    for (std::int32_t pos = cards.Find(commonTerm, 0); pos >= 0; pos = cards.Find(commonTerm, pos + 1))
+        ++count;
+    return count;
+}
+
+void findCommonFigures(const Sample& s, const CardText& cards)
 {
     const std::int32_t length = cards.Length();
     constexpr int starts = 1000;
@@ -153,25 +177,16 @@ void findCommonFigures(const Sample& s, const CardText& cards, double& walkSecon
     report("find common from " + std::to_string(starts) + " starts " + s.size,
            formatSeconds(fromStarts / starts) + " per search");
 
-    const auto walk = [&] {
-        std::int32_t count = 0;
-        for (std::int32_t pos = cards.Find(commonTerm, 0); pos >= 0;
-             pos = cards.Find(commonTerm, pos + 1))
-            ++count;
-        return count;
-    };
-    hits = walk();
-    const std::string rgCount =
-        runProcess({"rg", "--count-matches", "-i", "-F", commonTermAscii, s.catalogue.path.string()})
-            .output;
-    check(hits == std::stoi(rgCount), "number of occurrences of the common term");
-    walkSeconds = medianSeconds(s.runs, [&] { keep(walk()); });
-    const double rg = medianProcessSeconds(
-        s.runs, {"rg", "--count-matches", "-i", "-F", commonTermAscii, s.catalogue.path.string()});
-    report("find common all hits " + s.size, formatSeconds(walkSeconds),
-           versus(rg, walkSeconds, "rg --count-matches", formatSeconds(rg)));
+    const std::vector<std::string> rgCount = {"rg", "--count-matches", "-i", "-F", commonTermAscii,
+                                              s.catalogue.path.string()};
+    const std::int32_t hits = countHits(cards);
+    check(hits == std::stoi(runProcess(rgCount).output), "number of occurrences of the common term");
+    const double walk = medianSeconds(s.runs, [&] { keep(countHits(cards)); });
+    const double rg = medianProcessSeconds(s.runs, rgCount);
+    report("find common all hits " + s.size, formatSeconds(walk),
+           versus(rg, walk, "rg --count-matches", formatSeconds(rg)));
     report("find common next hit " + s.size,
-           formatSeconds(walkSeconds / hits) + " per search, " + std::to_string(hits) + " hits");
+           formatSeconds(walk / hits) + " per search, " + std::to_string(hits) + " hits");
 }
 
 void lineFigures(const Sample& s, const CardText& cards)
@@ -197,11 +212,10 @@ void lineFigures(const Sample& s, const CardText& cards)
     }
 }
 
-void searchCommandFigures(const Sample& s, const CardText& cards, double walkSeconds,
-                          std::int32_t hits)
+void searchCommandFigures(const Sample& s, const CardText& cards)
 {
     // A fresh search as after typing: the spaces option rewrites the term, raising the Change
-    // handler, and the hit lies near the start.
+    // handler.
     const auto freshSearch = [&](const std::u16string& typed, int runs) {
         FakeLookupWindow window(typed, 1);
         CardLookup lookup(cards, window);
@@ -215,16 +229,19 @@ void searchCommandFigures(const Sample& s, const CardText& cards, double walkSec
         return median(times);
     };
     report("search command common " + s.size, formatSeconds(freshSearch(u"ecc85", 101)));
-
     const double rare = freshSearch(u"eq80", s.runs);
     const double rareFind = medianSeconds(s.runs, [&] { keep(cards.Find(rareTerm, 0)); });
     report("search command rare " + s.size, formatSeconds(rare),
-           "its 2 Find scans " + formatSeconds(2 * rareFind) + ", the rest "
-               + formatSeconds(rare - 2 * rareFind));
+           "its 2 Find scans alone " + formatSeconds(2 * rareFind));
+}
 
-    // Enter in the search box again and again with "weitersuchen" ticked, from the first hit
-    // to the miss after the last.
-    const double chain = medianSeconds(3, [&] {
+// Enter in the search box again and again with "weitersuchen" ticked, from the first hit to the
+// miss after the last: the same time per search at every size shows that the searches do not
+// scan the text from its start again.
+void continuedSearchFigure(const Sample& s, const CardText& cards)
+{
+    const std::int32_t hits = countHits(cards);
+    const double seconds = medianSeconds(3, [&] {
         FakeLookupWindow window(commonTerm, 1);
         CardLookup lookup(cards, window);
         window.attach(lookup);
@@ -234,9 +251,8 @@ void searchCommandFigures(const Sample& s, const CardText& cards, double walkSec
             ++shown;
         check(shown == hits, "continued search through all hits");
     });
-    report("search command continued through all hits " + s.size, formatSeconds(chain),
-           formatSeconds(chain / (hits + 1)) + " per search, "
-               + versus(walkSeconds, chain, "Find walk", formatSeconds(walkSeconds)));
+    report("search command continued through all hits " + s.size, formatSeconds(seconds),
+           formatSeconds(seconds / (hits + 1)) + " per search, " + std::to_string(hits) + " hits");
 }
 
 // Reports the peak resident memory of this process after loading the file, if one is named.
@@ -296,16 +312,24 @@ void startupFigure(const fs::path& folder, const Sample& s)
     }
     StartupClock clock;
     const fs::path program = installMainProgram(folder / "program", s.catalogue);
-    clock.secondsToWindowShown(program); // the first start of each loads the libraries
-    clock.secondsToWindowShown(EMPTY_WINDOW);
+    const fs::path peers[] = {EMPTY_WINDOW, LABEL_WINDOW};
+    // The first start of each loads the libraries and fonts from disk.
+    clock.secondsToWindowShown(program);
+    for (const fs::path& peer : peers)
+        clock.secondsToWindowShown(peer);
     std::vector<double> ours;
-    std::vector<double> empty;
+    std::vector<double> peerTimes[2];
     for (int run = 0; run < 11; ++run) {
         ours.push_back(clock.secondsToWindowShown(program));
-        empty.push_back(clock.secondsToWindowShown(EMPTY_WINDOW));
+        for (int p = 0; p < 2; ++p)
+            peerTimes[p].push_back(clock.secondsToWindowShown(peers[p]));
     }
-    report(name, formatSeconds(median(ours)),
-           versus(median(empty), median(ours), "empty Qt window", formatSeconds(median(empty))));
+    const double ourMedian = median(ours);
+    const double empty = median(peerTimes[0]);
+    const double label = median(peerTimes[1]);
+    report(name, formatSeconds(ourMedian),
+           versus(empty, ourMedian, "empty Qt window", formatSeconds(empty)) + ", "
+               + versus(label, ourMedian, "Qt window with one label", formatSeconds(label)));
 }
 
 void run(const fs::path& folder)
@@ -325,11 +349,11 @@ void run(const fs::path& folder)
     findRareFigures(samples);
     const Sample& largest = samples.back();
     const CardText cards = loaded(largest.catalogue);
-    double walkSeconds = 0;
-    std::int32_t hits = 0;
-    findCommonFigures(largest, cards, walkSeconds, hits);
+    findCommonFigures(largest, cards);
     lineFigures(largest, cards);
-    searchCommandFigures(largest, cards, walkSeconds, hits);
+    searchCommandFigures(largest, cards);
+    continuedSearchFigure(samples[1], loaded(samples[1].catalogue));
+    continuedSearchFigure(largest, cards);
     peakRssFigures(samples);
     startupFigure(folder, samples[1]);
 }
