@@ -91,6 +91,7 @@ void Form1::buildControls()
     auto* image1 = place(new QLabel(m_client), "Image1", twipRect(1080, -120, 2400, 3135));
     image1->setPixmap(tubeDecoration());
     image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image1->setAccessibleName(QStringLiteral("Röhrenbild"));
     label(m_client, QStringLiteral("z.B. ECC 85"), "Label1", twipRect(600, 1800, 855, 255));
     label(m_client, QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), "Label2",
           twipRect(240, 360, 2295, 255));

@@ -24,6 +24,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     image1->setPixmap(aboutBackground());
     image1->setScaledContents(true);
     image1->setGeometry(twipRect(0, 0, 4935, 2455));
+    image1->setAccessibleName(QStringLiteral("Hintergrundbild"));
 
     auto* label1 = new QLabel(QStringLiteral(" Reriruzazavariv   v1.00"), this);
     label1->setObjectName(QStringLiteral("Label1"));

@@ -161,6 +161,7 @@ void Form1Test::windowAndInitialStates()
     QVERIFY(indicator + check1->fontMetrics().horizontalAdvance(check1->text()) <= check1->width());
     QVERIFY(command2->fontMetrics().horizontalAdvance(command2->text()) + 8 <= command2->width());
     QCOMPARE(started.control<QLabel>("Image1")->pixmap().size(), QSize(160, 209));
+    QCOMPARE(accessibleName(started.control<QLabel>("Image1")), QString("Röhrenbild"));
 
     const SearchState& state = form.searchState();
     QVERIFY(state.karte.empty());
@@ -544,6 +545,9 @@ void Form1Test::infoTwiceGivesOneAboutWindow()
     QVERIFY(about->findChild<QLabel*>("Label1")->font().bold());
     QCOMPARE(about->findChild<QPushButton*>("Command1")->text(), QString("schließen"));
     QVERIFY(about->findChild<QPushButton*>("Command1")->hasFocus());
+    QCOMPARE(accessibleName(about->findChild<QLabel*>("Image1")), QString("Hintergrundbild"));
+    QCOMPARE(accessibleName(about->findChild<QLabel*>("Label2")),
+             about->findChild<QLabel*>("Label2")->text());
     // The main window's state is untouched by it.
     QCOMPARE(started.form.searchState().neue_suche, -1);
     QVERIFY(started.control<QPushButton>("Command1")->isDefault());
