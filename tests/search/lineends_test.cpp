@@ -1,6 +1,7 @@
 #include "lineends.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,19 @@ std::optional<std::vector<std::uint32_t>> index(const LineIndexVariant& variant,
 
 using Starts = std::vector<std::uint32_t>;
 
+// Twenty empty lines, then lines of 1 to 9 characters: blocks with anything from one to sixteen
+// line ends.
+std::pair<std::string, Starts> shortLines() {
+    std::string text;
+    Starts starts{0};
+    for (std::size_t n : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        text += std::string(n, 'x') + "\r\n";
+        starts.push_back(std::uint32_t(text.size()));
+    }
+    starts.pop_back();
+    return {text, starts};
+}
+
 } // namespace
 
 TEST(LineIndex, EveryVariantIndexesCrLfLines) {
@@ -26,6 +40,7 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
         std::string text;
         Starts expected;
     };
+    const auto [shortText, shortStarts] = shortLines();
     const Case cases[] = {
         {"empty", "", {0}},
         {"one line without line end", "abc", {0}},
@@ -33,6 +48,7 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
         {"last line without line end", "ab\r\ncd", {0, 4}},
         {"empty lines", "\r\n\r\n\r\n", {0, 2, 4}},
         {"long", std::string(40, 'x') + "\r\n" + std::string(30, 'y') + "\r\nz", {0, 42, 74}},
+        {"short lines", shortText, shortStarts},
     };
     for (const auto& variant : availableLineIndexers())
         for (const auto& c : cases)
