@@ -26,7 +26,8 @@ StartedWindow::StartedWindow(const QByteArray& cards)
         qFatal("cannot store the card data path");
     form.load();
     form.show();
-    if (!QTest::qWaitForWindowActive(&form))
+    // Generous: the first window of a test run waits for the X server and fonts to warm up.
+    if (!QTest::qWaitForWindowActive(&form, 20000))
         qFatal("the main window did not become active");
 }
 

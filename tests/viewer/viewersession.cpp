@@ -81,7 +81,8 @@ QPointer<Form3> ViewerSession::openViewer(SettingsFile& viewerSettings) {
     m_viewers.append(viewer);
     viewer->show();
     viewer->activateWindow();
-    if (!QTest::qWaitForWindowActive(viewer))
+    // Generous: the first window of a test run waits for the X server and fonts to warm up.
+    if (!QTest::qWaitForWindowActive(viewer, 20000))
         return nullptr;
     return viewer;
 }
