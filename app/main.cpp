@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImageReader>
 
 #include "form1.h"
 #include "form3.h"
@@ -13,8 +12,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     useGerman(app);
-    // Scanned cards are large; a picture up to 512 MB decoded still loads.
-    QImageReader::setAllocationLimit(512);
 
     // The settings live beside the program file, so a copy elsewhere keeps its own.
     const std::filesystem::path programFolder(
