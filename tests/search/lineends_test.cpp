@@ -19,12 +19,16 @@ std::optional<std::vector<std::uint32_t>> index(const LineIndexVariant& variant,
 
 using Starts = std::vector<std::uint32_t>;
 
-// Twenty empty lines, then lines of 1 to 9 characters: blocks with anything from one to sixteen
-// line ends.
+// Thirty-two empty lines, then lines of 1 to 9 characters twice over: vector blocks full of line
+// ends and blocks with a few.
 std::pair<std::string, Starts> shortLines() {
+    std::vector<std::size_t> lengths(32, 0);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t n = 1; n <= 9; ++n)
+            lengths.push_back(n);
     std::string text;
     Starts starts{0};
-    for (std::size_t n : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+    for (std::size_t n : lengths) {
         text += std::string(n, 'x') + "\r\n";
         starts.push_back(std::uint32_t(text.size()));
     }
@@ -58,12 +62,13 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
 // A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges, including
 // a CR at the end of one block with its LF at the start of the next.
 TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
+    constexpr std::size_t size = 160;
     for (const auto& variant : availableLineIndexers()) {
-        for (std::size_t at = 0; at + 2 <= 48; ++at) {
+        for (std::size_t at = 0; at + 2 <= size; ++at) {
             SCOPED_TRACE(std::string(variant.name) + " at " + std::to_string(at));
-            std::string text(48, 'x');
+            std::string text(size, 'x');
             text.replace(at, 2, "\r\n");
-            const Starts expected = at + 2 == 48 ? Starts{0} : Starts{0, std::uint32_t(at + 2)};
+            const Starts expected = at + 2 == size ? Starts{0} : Starts{0, std::uint32_t(at + 2)};
             EXPECT_EQ(index(variant, text), expected);
             text[at + 1] = 'x';
             EXPECT_EQ(index(variant, text), std::nullopt) << "lone CR";
