@@ -27,12 +27,7 @@ std::optional<std::size_t> indexLineStartsSse2(const std::uint8_t* text, std::si
         for (; lfs != 0; lfs &= lfs - 1)
             starts[count++] = std::uint32_t(i + std::size_t(__builtin_ctz(lfs)) + 1);
     }
-    bool crBefore = crCarry != 0;
-    if (!indexLineStartsIn(text, i, length, crBefore, starts, count) || crBefore)
-        return std::nullopt;
-    if (count > 1 && starts[count - 1] == length)
-        --count;
-    return count;
+    return finishLineStarts(text, i, length, crCarry != 0, starts, count);
 }
 
 // The same over 64 bytes at a time, in two AVX2 comparisons. The line starts of a block are
@@ -69,12 +64,7 @@ indexLineStartsAvx2(const std::uint8_t* text, std::size_t length, std::uint32_t*
         } while (lfs != 0);
         count += found;
     }
-    bool crBefore = crCarry != 0;
-    if (!indexLineStartsIn(text, i, length, crBefore, starts, count) || crBefore)
-        return std::nullopt;
-    if (count > 1 && starts[count - 1] == length)
-        --count;
-    return count;
+    return finishLineStarts(text, i, length, crCarry != 0, starts, count);
 }
 
 #endif

@@ -29,21 +29,26 @@ std::size_t convertLoneLineEnds(const Char* text, std::size_t length, Char* out)
     return o;
 }
 
-// Line starts of text[from, to) into starts[count...]: one after each LF that ends a CR LF.
-// crBefore says whether text[from - 1] is a CR and is updated for the next range. Gives false at
-// a lone CR or LF.
+// The line starts of text[from, length) after those already in starts[0, count): one after each
+// LF that ends a CR LF; crBefore says whether text[from - 1] is a CR. Gives the number of lines,
+// or nothing at a lone CR or LF. A LF that ends the text starts no line.
 template <class Char>
-bool indexLineStartsIn(const Char* text, std::size_t from, std::size_t to, bool& crBefore,
-                       std::uint32_t* starts, std::size_t& count) {
-    for (std::size_t i = from; i < to; ++i) {
+std::optional<std::size_t> finishLineStarts(const Char* text, std::size_t from, std::size_t length,
+                                            bool crBefore, std::uint32_t* starts,
+                                            std::size_t count) {
+    for (std::size_t i = from; i < length; ++i) {
         const Char c = text[i];
         if (crBefore != (c == '\n'))
-            return false;
+            return std::nullopt;
         if (c == '\n')
             starts[count++] = std::uint32_t(i + 1);
         crBefore = c == '\r';
     }
-    return true;
+    if (crBefore)
+        return std::nullopt;
+    if (count > 1 && starts[count - 1] == length)
+        --count;
+    return count;
 }
 
 // How many entries the line start indexers need for a text of length characters: a text of
@@ -58,14 +63,8 @@ constexpr std::size_t lineStartCapacity(std::size_t length) {
 template <class Char>
 std::optional<std::size_t> indexLineStartsPlain(const Char* text, std::size_t length,
                                                 std::uint32_t* starts) {
-    std::size_t count = 0;
-    starts[count++] = 0;
-    bool crBefore = false;
-    if (!indexLineStartsIn(text, 0, length, crBefore, starts, count) || crBefore)
-        return std::nullopt;
-    if (count > 1 && starts[count - 1] == length)
-        --count;
-    return count;
+    starts[0] = 0;
+    return finishLineStarts(text, 0, length, false, starts, 1);
 }
 
 using LineIndexFunction = std::optional<std::size_t> (*)(const std::uint8_t* text, std::size_t length,
