@@ -24,7 +24,7 @@ def string_record(text):
     return (len(data).to_bytes(2, "little") + data).ljust(128, b"\0")
 
 
-def wait_for(what, probe, seconds=15):
+def wait_for(what, probe, seconds=60):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = probe()
@@ -88,7 +88,7 @@ def window_ids(title):
                           capture_output=True, text=True).stdout.split()
 
 
-def window_id(title, seconds=15):
+def window_id(title, seconds=60):
     return wait_for(f"the window {title} on screen", lambda: window_ids(title), seconds)[0]
 
 

@@ -5,13 +5,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
 #include "form3.h"
+#include "printableorigin.h"
 #include "printedpage.h"
 #include "viewersession.h"
 
@@ -29,14 +28,6 @@ QStringList pdfsSince(const QDateTime& start) {
         if (file.lastModified() >= start)
             written << file.absoluteFilePath();
     return written;
-}
-
-// Where the printer's coordinates start on A4 landscape, in millimetres from the paper corner.
-QPointF printableOrigin() {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    return printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 1; }
@@ -69,7 +60,7 @@ void CupsPrintTest::printsEachPressOnItsOwnPage() {
     QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), QString());
     QTRY_COMPARE_WITH_TIMEOUT(pdfsSince(start).size(), 2, 60000);
 
-    const QPointF origin = printableOrigin();
+    const QPointF origin = printableOriginMm();
     for (const QString& pdf : pdfsSince(start)) {
         // Let cups-pdf finish writing before reading.
         QTRY_VERIFY_WITH_TIMEOUT(measurePdf(pdf).has_value(), 20000);

@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Starts the built program as a user would, in a fresh program folder, finds a card, opens
+its picture in the viewer and prints it on the system's default printer, then checks the page
+that the print server wrote.
+
+Usage: endtoend_print_test.py PROGRAM ORIGIN_TOOL SCREENSHOT, ORIGIN_TOOL printing the
+printable origin (viewer_printable_origin). Needs an X server with a window manager, a
+D-Bus session and a print server whose default printer is a cups-pdf queue
+(tools/with-x dbus-run-session -- tests/viewer/with-cups ...)."""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop import (Atspi, check, ended, find, has, press, program_folder, screenshot,  # noqa: E402
+                     shown_window, start, string_record, text_of, wait_for, window_id,
+                     window_ids, xdotool)
+
+CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n"
+# Five pixels to the millimetre.
+DPI = 127
+MM_PER_PIXEL = 25.4 / DPI
+
+
+def near(a, b):
+    return abs(a - b) < 1
+
+
+def write_picture(path):
+    """A dark card picture with a light caption: everything printed of it counts as ink except
+    the caption, which lies inside, so the ink's box is the picture's box."""
+    subprocess.run(["convert", "-size", "800x420", "xc:#203040", "-fill", "#e0e0e0",
+                    "-pointsize", "120", "-gravity", "center", "-annotate", "+0+0", "K1001",
+                    "-quality", "90", path], check=True)
+
+
+def printable_origin(tool):
+    """Where the printer's coordinates start on A4 landscape, in millimetres from the paper's
+    top-left corner, as Qt's print system reports it for the default printer."""
+    x, y = subprocess.run([tool], check=True, capture_output=True, text=True,
+                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout.split()
+    return float(x), float(y)
+
+
+def pages(pdf):
+    """The page count that pdfinfo reads, or None while the file is not a whole PDF yet."""
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True)
+    found = re.search(r"^Pages:\s+(\d+)", info.stdout, re.M)
+    return int(found.group(1)) if info.returncode == 0 and found else None
+
+
+def measure(pdf, work):
+    """The first page rendered: its size and the box of everything dark on it, in millimetres
+    from the paper's top-left corner (left, top, width, height)."""
+    base = os.path.join(work, "page")
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-singlefile", pdf, base], check=True)
+    with open(base + ".pgm", "rb") as f:
+        data = f.read()
+    header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+255\s", data)
+    width, height = int(header.group(1)), int(header.group(2))
+    pixels = data[header.end():]
+    dark = bytes(1 if v < 128 else 0 for v in range(256))
+    rows = [(y, row.find(1), row.rfind(1)) for y in range(height)
+            for row in [pixels[y * width:(y + 1) * width].translate(dark)] if 1 in row]
+    check(rows, "the page shows the picture")
+    left = min(r[1] for r in rows)
+    right = max(r[2] for r in rows)
+    top, bottom = rows[0][0], rows[-1][0]
+    box = (left * MM_PER_PIXEL, top * MM_PER_PIXEL, (right - left + 1) * MM_PER_PIXEL,
+           (bottom - top + 1) * MM_PER_PIXEL)
+    return (width * MM_PER_PIXEL, height * MM_PER_PIXEL), box
+
+
+def printed(out, since):
+    """The whole PDFs written into out since the press; a failure message ends the test."""
+    if window_ids("Druckfehler"):
+        sys.exit("FAIL: the program shows its print failure message")
+    return [p for p in glob.glob(os.path.join(out, "*.pdf"))
+            if os.path.getmtime(p) >= since and pages(p)]
+
+
+def check_page(pdf, origin, work):
+    check(pages(pdf) == 1, "the print server wrote one page")
+    (paper_w, paper_h), (left, top, width, height) = measure(pdf, work)
+    origin_x, origin_y = origin
+    seen = (f"{paper_w:.1f} x {paper_h:.1f} mm page, picture at {left:.1f}/{top:.1f} mm, "
+            f"{width:.1f} x {height:.1f} mm, printable area from {origin_x:.1f}/{origin_y:.1f} mm")
+    print(seen)
+    if near(paper_w, 297):
+        check(near(paper_h, 210), "the page is A4 landscape")
+        check(near(left, origin_x + 20) and near(top, origin_y + 20),
+              "the picture starts 20 mm / 20 mm into the printable area")
+        check(near(width, 200) and near(height, 105), "the picture is 200 x 105 mm")
+    else:
+        # cups-pdf turned the landscape page into a portrait one: the landscape page's left
+        # edge is now at the bottom, its top edge on the left.
+        check(near(paper_w, 210) and near(paper_h, 297),
+              "the page is A4, landscape turned to portrait")
+        check(near(left, origin_y + 20) and near(top + height, 297 - origin_x - 20),
+              "the picture starts 20 mm / 20 mm into the turned printable area")
+        check(near(width, 105) and near(height, 200), "the picture is 200 x 105 mm, turned")
+
+
+def main():
+    built, origin_tool, shot = sys.argv[1:4]
+    out = os.environ["CUPS_PDF_OUT"]
+    with tempfile.TemporaryDirectory() as work:
+        program, folder, elsewhere = program_folder(work, built)
+        cards = os.path.join(work, "Röhren", "karten.txt")
+        os.makedirs(os.path.dirname(cards))
+        with open(cards, "wb") as f:
+            f.write(CARDS)
+        # Card data remembered, no picture yet.
+        settings = os.path.join(folder, "Zendolaris.cfg")
+        with open(settings, "wb") as f:
+            f.write(string_record(cards) + string_record(""))
+        picture = os.path.join(folder, "K1001.jpg")
+        write_picture(picture)
+
+        process = start(program, elsewhere)
+        frame = wait_for("the main window in AT-SPI", lambda: shown_window("Reriruzazavariv"))
+        search = find(frame, "text", "Suchbezeichnung")
+        card = find(frame, "text", "Karte Nr.")
+        viewer_button = find(frame, "push button", "Anzeigen >>")
+        main_window = window_id("Reriruzazavariv")
+        xdotool("windowactivate", "--sync", main_window)
+        wait_for("the focus in the search box", lambda: has(search, Atspi.StateType.FOCUSED))
+        xdotool("type", "--delay", "60", "ECC 85")
+        xdotool("key", "Return")
+        wait_for("card 1001", lambda: text_of(card) == "1001")
+        print("ok: card 1001 is found")
+
+        press(viewer_button)
+        # The chooser opens before the viewer; its name box has the focus.
+        chooser = window_id("Öffnen")
+        check(not window_ids("Viewer"), "the chooser opens before the viewer is shown")
+        xdotool("windowactivate", "--sync", chooser)
+        xdotool("type", "--delay", "20", picture)
+        xdotool("key", "Return")
+        viewer = wait_for("the viewer in AT-SPI", lambda: shown_window("Viewer"))
+        check(not window_ids("Öffnen"), "the chooser is closed once the viewer is shown")
+        viewer_window = window_id("Viewer")
+        with open(settings, "rb") as f:
+            record2 = f.read()[128:256]
+        check(record2[2:2 + int.from_bytes(record2[:2], "little")].decode("cp1252") == picture,
+              "the chosen picture is remembered in record 2")
+
+        since = time.time() - 1
+        press(find(viewer, "push button", "drucken:"))
+        written = wait_for("the PDF from the print server",
+                           lambda: printed(out, since), 90)
+        print(f"checking {written[0]}")
+        check_page(written[0], printable_origin(origin_tool), work)
+        os.remove(written[0])
+        screenshot(viewer_window, shot)
+
+        xdotool("windowactivate", "--sync", main_window)
+        xdotool("key", "alt+F4")
+        ended(process, "the main window's close box")
+
+
+main()
