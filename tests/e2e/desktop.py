@@ -122,6 +122,20 @@ def program_folder(work, built):
     return shutil.copy(built, folder), folder, elsewhere
 
 
+def remember_cards(work, folder, cards, later_records):
+    """Writes cards as the card data file in a folder of its own below work, and a settings
+    file in the program folder that remembers it in record 1, followed by later_records (bytes).
+    Returns the settings file's path."""
+    path = os.path.join(work, "Röhren", "karten.txt")
+    os.makedirs(os.path.dirname(path))
+    with open(path, "wb") as f:
+        f.write(cards)
+    settings = os.path.join(folder, "Zendolaris.cfg")
+    with open(settings, "wb") as f:
+        f.write(string_record(path) + later_records)
+    return settings
+
+
 def start(program, cwd):
     """Starts the program with its accessibility interface on, from the folder cwd."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Atspi, check, ended, find, has, program_folder,  # noqa: E402
+from desktop import (Atspi, check, ended, find, has, program_folder, remember_cards,  # noqa: E402
                      screenshot, shown_window, start, string_record, text_of, wait_for,
                      window_id, window_ids, xdotool)
 
@@ -23,14 +23,8 @@ def main():
     built, shot = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as work:
         program, folder, elsewhere = program_folder(work, built)
-        cards = os.path.join(work, "Röhren", "karten.txt")
-        os.makedirs(os.path.dirname(cards))
-        with open(cards, "wb") as f:
-            f.write(CARDS)
         # Card data remembered, no picture, the spaces option on.
-        settings = os.path.join(folder, "Zendolaris.cfg")
-        with open(settings, "wb") as f:
-            f.write(string_record(cards) + string_record("") + b"\xff\xff")
+        remember_cards(work, folder, CARDS, string_record("") + b"\xff\xff")
 
         process = start(program, elsewhere)
         frame = wait_for("the main window in AT-SPI", lambda: shown_window("Reriruzazavariv"))

@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from desktop import (Atspi, check, ended, find, has, press, program_folder, screenshot,  # noqa: E402
-                     shown_window, start, string_record, text_of, wait_for, window_id,
+                     remember_cards, shown_window, start, string_record, text_of, wait_for, window_id,
                      window_ids, xdotool)
 
 CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n"
@@ -111,14 +111,8 @@ def main():
     out = os.environ["CUPS_PDF_OUT"]
     with tempfile.TemporaryDirectory() as work:
         program, folder, elsewhere = program_folder(work, built)
-        cards = os.path.join(work, "Röhren", "karten.txt")
-        os.makedirs(os.path.dirname(cards))
-        with open(cards, "wb") as f:
-            f.write(CARDS)
         # Card data remembered, no picture yet.
-        settings = os.path.join(folder, "Zendolaris.cfg")
-        with open(settings, "wb") as f:
-            f.write(string_record(cards) + string_record(""))
+        settings = remember_cards(work, folder, CARDS, string_record(""))
         picture = os.path.join(folder, "K1001.jpg")
         write_picture(picture)
 
