@@ -42,11 +42,15 @@ bool SettingsAccess::load() {
     }
 }
 
+std::optional<std::uint16_t> SettingsAccess::wordAt(std::size_t offset) const {
+    if (m_content.size() < offset + 2)
+        return std::nullopt;
+    return std::uint16_t(std::uint8_t(m_content[offset]) | std::uint8_t(m_content[offset + 1]) << 8);
+}
+
 std::u16string SettingsAccess::readString(int record) const {
-    std::size_t start = recordStart(record);
-    if (m_content.size() < start + 2)
-        return {};
-    std::size_t length = std::uint8_t(m_content[start]) | std::uint8_t(m_content[start + 1]) << 8;
+    const std::size_t start = recordStart(record);
+    const std::size_t length = wordAt(start).value_or(0);
     // A length over the record's room or a text cut off by the file's end: a damaged record.
     if (length > maxTextLength || m_content.size() < start + 2 + length)
         return {};
@@ -54,10 +58,7 @@ std::u16string SettingsAccess::readString(int record) const {
 }
 
 std::int16_t SettingsAccess::readInteger(int record) const {
-    std::size_t start = recordStart(record);
-    if (m_content.size() < start + 2)
-        return 0;
-    return std::int16_t(std::uint8_t(m_content[start]) | std::uint8_t(m_content[start + 1]) << 8);
+    return std::int16_t(wordAt(recordStart(record)).value_or(0));
 }
 
 WriteResult SettingsAccess::writeString(int record, std::u16string_view text) {

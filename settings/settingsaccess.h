@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ class SettingsAccess {
 
   private:
     enum class Replaced { Yes, Failed, NoTemporaryFile };
+
+    // The 16-bit little-endian value at offset, or nothing past the file's end.
+    std::optional<std::uint16_t> wordAt(std::size_t offset) const;
 
     bool put(std::size_t offset, std::string_view data);
     Replaced replaceFile();
