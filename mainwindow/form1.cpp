@@ -26,14 +26,6 @@ namespace {
 
 const QString cardDataFilter = QStringLiteral("Zendolarisdaten (*.txt) |*.txt|alle Dateien (*.*)|*.*");
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QLabel* label(QWidget* parent, const QString& caption, const char* name, const QRect& geometry)
 {
     return place(new QLabel(caption, parent), name, geometry);

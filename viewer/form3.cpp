@@ -28,13 +28,6 @@ QString pictureFilter(const std::u16string& karte) {
            QStringLiteral("*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
 }
 
-template <typename Control>
-Control* place(Control* control, const char* name, QRect geometry) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    return control;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     return place(new QPushButton(caption, parent), name, geometry);
 }
