@@ -13,10 +13,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     useGerman(app);
 
-    // The settings live beside the program file, so a copy elsewhere keeps its own.
+    // The settings live beside the program file, so a copy elsewhere keeps its own; an
+    // installed copy keeps them in the user's folder, never below its prefix, even for root.
     const std::filesystem::path programFolder(
         QCoreApplication::applicationDirPath().toStdU16String());
-    SettingsFile settings(programFolder, userConfigFolder());
+    SettingsFile settings(USER_SETTINGS ? userConfigFolder() : programFolder, userConfigFolder());
 
     Form1 form1(settings, QDir::currentPath());
     form1.setViewerFactory([&] { return new Form3(form1, settings); });

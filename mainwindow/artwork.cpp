@@ -65,24 +65,29 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours)
     painter.restore();
 }
 
-QPixmap iconPixmap(int size)
+} // namespace
+
+void drawProgramIcon(QPainter& painter, int size)
+{
+    drawTube(painter, QRectF(0, 0, size, size),
+             {QColor(0xc0, 0xe0, 0xff), Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xff, 0x80, 0x00),
+              QColor(0x40, 0x20, 0x00)});
+}
+
+QImage programIconImage(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawTube(painter, QRectF(0, 0, size, size),
-             {QColor(0xc0, 0xe0, 0xff), Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xff, 0x80, 0x00),
-              QColor(0x40, 0x20, 0x00)});
-    return QPixmap::fromImage(image);
+    drawProgramIcon(painter, size);
+    return image;
 }
-
-} // namespace
 
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addPixmap(iconPixmap(16));
-    icon.addPixmap(iconPixmap(32));
+    icon.addPixmap(QPixmap::fromImage(programIconImage(16)));
+    icon.addPixmap(QPixmap::fromImage(programIconImage(32)));
     return icon;
 }
 

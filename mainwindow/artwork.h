@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
-// The program's pictures, drawn here so that it ships no artwork files.
+class QPainter;
+
+// The program's pictures, drawn here so that it ships no artwork files; the installed icon
+// files are drawn from here too.
 
 // The icon of every window: a vacuum tube, 16 x 16 and 32 x 32 pixels.
 QIcon programIcon();
+
+// The icon's drawing in a square of size x size at the painter's origin, and that drawing as a
+// picture.
+void drawProgramIcon(QPainter& painter, int size);
+QImage programIconImage(int size);
 
 // The main window's decoration, 160 x 209 pixels: a large, pale tube.
 QPixmap tubeDecoration();
