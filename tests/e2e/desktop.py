@@ -136,10 +136,11 @@ def remember_cards(work, folder, cards, later_records):
     return settings
 
 
-def start(program, cwd):
-    """Starts the program with its accessibility interface on, from the folder cwd."""
+def start(program, cwd, *launcher):
+    """Starts the program with its accessibility interface on, from the folder cwd; through
+    launcher, when given, a command that takes the program as its last argument."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    return subprocess.Popen([program], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+    return subprocess.Popen([*launcher, program], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
 
 
