@@ -80,6 +80,23 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
         {"UTF-8 beyond the code page", "1001 \xCE\xA9 \xF0\x9F\x94\xA5", u"1001 Ω 🔥"},
         {"almost UTF-8", "\xC3\xB6 \xF6", u"Ã¶ ö"},
         {"overlong form is no UTF-8", "\xC0\xAF", u"À¯"},
+        // The first and last code point of each UTF-8 length and around the surrogates.
+        {"U+0080, the lowest of two bytes", "a\xC2\x80", u"a\u0080"},
+        {"U+007F in two bytes is overlong", "a\xC1\xBF", u"aÁ¿"},
+        {"U+07FF, the highest of two bytes", "a\xDF\xBF", u"a\u07FF"},
+        {"U+0800, the lowest of three bytes", "a\xE0\xA0\x80", u"a\u0800"},
+        {"U+07FF in three bytes is overlong", "a\xE0\x9F\xBF", u"aàŸ¿"},
+        {"U+D7FF, below the surrogates", "a\xED\x9F\xBF", u"a\uD7FF"},
+        {"U+D800, the first surrogate", "a\xED\xA0\x80", u"aí\u00A0€"},
+        {"U+DFFF, the last surrogate", "a\xED\xBF\xBF", u"aí¿¿"},
+        {"U+E000, above the surrogates", "a\xEE\x80\x80", u"a\uE000"},
+        {"U+FFFF, the highest of three bytes", "a\xEF\xBF\xBF", u"a\uFFFF"},
+        {"U+10000, the lowest of four bytes", "a\xF0\x90\x80\x80", u"a\U00010000"},
+        {"U+FFFF in four bytes is overlong", "a\xF0\x8F\xBF\xBF", u"að\u008F¿¿"},
+        {"U+10FFFF, the highest", "a\xF4\x8F\xBF\xBF", u"a\U0010FFFF"},
+        {"U+110000 is beyond", "a\xF4\x90\x80\x80", u"aô\u0090€€"},
+        {"a surrogate after a byte order mark", "\xEF\xBB\xBF" "a\xED\xA0\x80",
+         u"a\uFFFD\uFFFD\uFFFD"},
         {"Rich Text Format as it stands", "{\\rtf1\\ansi 1001 ECC 85\\par}", u"{\\rtf1\\ansi 1001 ECC 85\\par}"},
         {"lone LF", "1001 A\n1002 B\n", u"1001 A\r\n1002 B\r\n"},
         {"lone CR", "1001 A\r1002 B", u"1001 A\r\n1002 B"},
@@ -287,34 +304,4 @@ TEST(CardText, RecognisesUtf8WhereverItsFirstHighByteSits) {
         EXPECT_EQ(cards.Text(), std::u16string(at, u'a') + u"ö" + std::u16string(16, u'b'))
             << "at " << at;
     }
-}
-
-// The first and last code point of each UTF-8 length and around the surrogates; a text that is
-// not UTF-8 is read as Windows-1252.
-TEST(CardText, Utf8AtItsBoundaries) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::u16string text;
-    };
-    const Case cases[] = {
-        {"U+0080, the lowest of two bytes", "a\xC2\x80", u"a\u0080"},
-        {"U+007F in two bytes is overlong", "a\xC1\xBF", u"aÁ¿"},
-        {"U+07FF, the highest of two bytes", "a\xDF\xBF", u"a\u07FF"},
-        {"U+0800, the lowest of three bytes", "a\xE0\xA0\x80", u"a\u0800"},
-        {"U+07FF in three bytes is overlong", "a\xE0\x9F\xBF", u"aàŸ¿"},
-        {"U+D7FF, below the surrogates", "a\xED\x9F\xBF", u"a\uD7FF"},
-        {"U+D800, the first surrogate", "a\xED\xA0\x80", u"aí\u00A0€"},
-        {"U+DFFF, the last surrogate", "a\xED\xBF\xBF", u"aí¿¿"},
-        {"U+E000, above the surrogates", "a\xEE\x80\x80", u"a\uE000"},
-        {"U+FFFF, the highest of three bytes", "a\xEF\xBF\xBF", u"a\uFFFF"},
-        {"U+10000, the lowest of four bytes", "a\xF0\x90\x80\x80", u"a\U00010000"},
-        {"U+FFFF in four bytes is overlong", "a\xF0\x8F\xBF\xBF", u"að\u008F¿¿"},
-        {"U+10FFFF, the highest", "a\xF4\x8F\xBF\xBF", u"a\U0010FFFF"},
-        {"U+110000 is beyond", "a\xF4\x90\x80\x80", u"aô\u0090€€"},
-        {"a surrogate after a byte order mark", "\xEF\xBB\xBF" "a\xED\xA0\x80",
-         u"a\uFFFD\uFFFD\uFFFD"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(loaded(c.bytes).Text(), c.text) << c.name;
 }
