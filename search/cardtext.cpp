@@ -35,17 +35,13 @@ private:
     int m_fd;
 };
 
-// The text being loaded, in a buffer with room for twice its characters: making every line end
-// CR LF works in place, and pages that are never written take no memory.
+// The text being loaded. Each step works in place in the one buffer that the file was read into,
+// resized as the text grows or shrinks: a load never holds the text twice.
 struct Content {
     PageBuffer text;
     std::size_t length = 0; // in characters
     bool wide = false;
 };
-
-constexpr std::size_t roomFor(std::size_t length) {
-    return 2 * length;
-}
 
 LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
@@ -62,7 +58,7 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
     if (std::uint64_t(status.st_size) > maxLength)
         return LoadError::TooLarge;
     const auto size = std::size_t(status.st_size);
-    PageBuffer buffer(roomFor(size));
+    PageBuffer buffer(size);
     std::size_t done = 0;
     while (done < size) {
         ssize_t got = read(file.get(), buffer.bytes() + done, size - done);
@@ -111,7 +107,7 @@ bool fitsCodePage(std::string_view bytes) {
 
 // Windows-1252 unless the bytes are UTF-8: marked so by a byte order mark, or well-formed and
 // holding characters beyond ASCII. A UTF-8 text whose characters all are in the code page is
-// stored as 8-bit text too, decoded in place: no character has fewer bytes in UTF-8.
+// stored as 8-bit text too.
 void decode(Content& content) {
     std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
     if (bytes.starts_with("\xEF\xBB\xBF")) {
@@ -121,16 +117,26 @@ void decode(Content& content) {
         if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
             return;
     }
+    const std::size_t skipped = content.length - bytes.size(), size = bytes.size();
     if (fitsCodePage(bytes)) {
+        // No character has fewer bytes in UTF-8 than in the code page: written behind the reading.
         std::uint8_t* out = content.text.bytes();
         content.length = 0;
         for (std::size_t length; !bytes.empty(); bytes.remove_prefix(length))
             out[content.length++] = *codePageByte(bytes, length);
+        content.text.resize(content.length);
         return;
     }
-    PageBuffer wide(roomFor(bytes.size()) * sizeof(char16_t));
-    const std::size_t length = decodeUtf8(bytes, reinterpret_cast<char16_t*>(wide.bytes()));
-    content = {std::move(wide), length, true};
+    // The bytes move to the upper half of a buffer of twice their size and are decoded into it
+    // from its start: no character has more 16-bit units than bytes, so the writing never
+    // overtakes the reading.
+    content.text.resize(2 * size);
+    std::uint8_t* buffer = content.text.bytes();
+    std::memmove(buffer + size, buffer + skipped, size);
+    content.length = decodeUtf8({reinterpret_cast<const char*>(buffer + size), size},
+                                reinterpret_cast<char16_t*>(buffer));
+    content.text.resize(content.length * sizeof(char16_t));
+    content.wide = true;
 }
 
 struct LineIndex {
@@ -141,17 +147,18 @@ struct LineIndex {
 // Makes every line end CR LF and indexes the lines.
 template <class Char, class Indexer>
 LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index) {
-    Char* text = reinterpret_cast<Char*>(content.text.bytes());
+    auto text = [&] { return reinterpret_cast<Char*>(content.text.bytes()); };
     auto build = [&] {
         index.starts = PageBuffer(lineStartCapacity(content.length) * sizeof(std::uint32_t));
-        return indexLineStarts(text, content.length, index.starts.words());
+        return indexLineStarts(text(), content.length, index.starts.words());
     };
     auto count = build();
     if (!count) {
-        const std::size_t added = countLoneLineEnds(text, content.length);
+        const std::size_t added = countLoneLineEnds(text(), content.length);
         if (content.length + added > maxLength)
             return LoadError::TooLarge;
-        convertLoneLineEnds(text, content.length, added);
+        content.text.resize((content.length + added) * sizeof(Char));
+        convertLoneLineEnds(text(), content.length, added);
         content.length += added;
         count = build();
     }

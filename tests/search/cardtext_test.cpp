@@ -75,6 +75,7 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
         {"Windows-1252", "1001 R\xF6hre \x80\r\n", u"1001 Röhre €\r\n"},
         {"undefined bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF" "1001 R\xC3\xB6hre", u"1001 Röhre"},
+        {"byte order mark alone", "\xEF\xBB\xBF", u""},
         {"byte order mark and bad bytes", "\xEF\xBB\xBF" "a\xF6", u"a\uFFFD"},
         {"UTF-8 without byte order mark", "1001 R\xC3\xB6hre \xE2\x82\xAC", u"1001 Röhre €"},
         {"UTF-8 beyond the code page", "1001 \xCE\xA9 \xF0\x9F\x94\xA5", u"1001 Ω 🔥"},
@@ -244,8 +245,9 @@ TEST(CardText, RefusedMemoryFailsTheLoad) {
 }
 
 // The highest memory in use while loading, over what was in use before: at most twice the file
-// (where every line end is a lone LF, the text itself is), 4 bytes of line index per line, and
-// a little for the huge pages that the three buffers round up to.
+// (where every line end is a lone LF, or the text is held in 16-bit characters, the text itself
+// takes that), 4 bytes of line index per line, and a little for the huge pages that the
+// buffers round up to.
 TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
     struct Case {
         const char* name;
@@ -256,6 +258,7 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
         {"lone LF", "1001 ECC 85 / EF 80\n"},
         {"nothing but LF", "\n"},
         {"UTF-8 within the code page", "1001 R\xC3\xB6hre \xE2\x82\xAC\r\n"},
+        {"UTF-8 beyond the code page", "1001 ECC 85 / \xCE\xA9\r\n"},
     };
     constexpr std::size_t size = 32 << 20;
     for (const auto& c : cases) {
