@@ -35,8 +35,8 @@ private:
     int m_fd;
 };
 
-// The text being loaded. Each step works in place in the one buffer that the file was read into,
-// resized as the text grows or shrinks: a load never holds the text twice.
+// The text being loaded, in the one buffer that the file was read into, resized as the text grows
+// or shrinks: no step copies it into a second buffer.
 struct Content {
     PageBuffer text;
     std::size_t length = 0; // in characters
