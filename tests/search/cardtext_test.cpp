@@ -260,7 +260,7 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
         {"UTF-8 within the code page", "1001 R\xC3\xB6hre \xE2\x82\xAC\r\n"},
         {"UTF-8 beyond the code page", "1001 ECC 85 / \xCE\xA9\r\n"},
     };
-    constexpr std::size_t size = 32 << 20;
+    constexpr std::size_t size = 20 << 20;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes;
