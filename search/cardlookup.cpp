@@ -1,5 +1,8 @@
 #include "cardlookup.h"
 
+#include <utility>
+
+#include "cardline.h"
 #include "cardtext.h"
 #include "lookupwindow.h"
 #include "termnormalisation.h"
@@ -59,13 +62,10 @@ void CardLookup::search() {
                 break;
             }
         }
-        // The card number ends only at a space, the tube text at a CR; both at the text's end.
         if (index > 0) {
-            for (auto c = m_cards.CharAt(index); c && *c != u' '; c = m_cards.CharAt(++index))
-                m_state.karte += *c;
-            ++index;
-            for (auto c = m_cards.CharAt(index); c && *c != u'\r'; c = m_cards.CharAt(++index))
-                tubeText += *c;
+            CardLine card = readCardLine(m_cards, index);
+            m_state.karte = std::move(card.number);
+            tubeText = std::move(card.tubes);
         }
     }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -33,6 +35,8 @@ private:
     int m_fd;
 };
 
+// The text being loaded, in the one buffer that the file was read into, resized as the text grows
+// or shrinks: no step copies it into a second buffer.
 struct Content {
     PageBuffer text;
     std::size_t length = 0; // in characters
@@ -40,7 +44,8 @@ struct Content {
 };
 
 LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
         return LoadError::CannotOpen;
     struct stat status;
@@ -83,28 +88,55 @@ std::size_t firstNonAscii(std::string_view bytes) {
     return std::string_view::npos;
 }
 
+// The code page's byte for the UTF-8 sequence at the start of bytes, with the sequence's length;
+// nothing when the sequence is ill-formed or its character is missing from the code page.
+std::optional<std::uint8_t> codePageByte(std::string_view bytes, std::size_t& length) {
+    char32_t codePoint;
+    length = decodeUtf8Char(bytes, codePoint);
+    if (length == 0 || codePoint > 0xFFFF)
+        return std::nullopt;
+    return cp1252::fromUnicode(char16_t(codePoint));
+}
+
+bool fitsCodePage(std::string_view bytes) {
+    for (std::size_t length; !bytes.empty(); bytes.remove_prefix(length))
+        if (!codePageByte(bytes, length))
+            return false;
+    return true;
+}
+
 // Windows-1252 unless the bytes are UTF-8: marked so by a byte order mark, or well-formed and
 // holding characters beyond ASCII. A UTF-8 text whose characters all are in the code page is
 // stored as 8-bit text too.
-Content decode(Content raw) {
-    std::string_view bytes(reinterpret_cast<const char*>(raw.text.bytes()), raw.length);
-    std::u16string text;
+void decode(Content& content) {
+    std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        text = decodeUtf8(bytes.substr(3));
+        bytes.remove_prefix(3);
     } else {
         std::size_t high = firstNonAscii(bytes);
         if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
-            return raw;
-        text = decodeUtf8(bytes);
+            return;
     }
-    if (auto narrow = cp1252::encode(text)) {
-        Content content{PageBuffer(narrow->size()), narrow->size(), false};
-        std::copy(narrow->begin(), narrow->end(), content.text.bytes());
-        return content;
+    const std::size_t skipped = content.length - bytes.size(), size = bytes.size();
+    if (fitsCodePage(bytes)) {
+        // No character has fewer bytes in UTF-8 than in the code page: written behind the reading.
+        std::uint8_t* out = content.text.bytes();
+        content.length = 0;
+        for (std::size_t length; !bytes.empty(); bytes.remove_prefix(length))
+            out[content.length++] = *codePageByte(bytes, length);
+        content.text.resize(content.length);
+        return;
     }
-    Content content{PageBuffer(text.size() * sizeof(char16_t)), text.size(), true};
-    std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(content.text.bytes()));
-    return content;
+    // The bytes move to the upper half of a buffer of twice their size and are decoded into it
+    // from its start: no character has more 16-bit units than bytes, so the writing never
+    // overtakes the reading.
+    content.text.resize(2 * size);
+    std::uint8_t* buffer = content.text.bytes();
+    std::memmove(buffer + size, buffer + skipped, size);
+    content.length = decodeUtf8({reinterpret_cast<const char*>(buffer + size), size},
+                                reinterpret_cast<char16_t*>(buffer));
+    content.text.resize(content.length * sizeof(char16_t));
+    content.wide = true;
 }
 
 struct LineIndex {
@@ -115,36 +147,46 @@ struct LineIndex {
 // Makes every line end CR LF and indexes the lines.
 template <class Char, class Indexer>
 LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index) {
-    auto chars = [](PageBuffer& buffer) { return reinterpret_cast<Char*>(buffer.bytes()); };
+    auto text = [&] { return reinterpret_cast<Char*>(content.text.bytes()); };
     auto build = [&] {
         index.starts = PageBuffer(lineStartCapacity(content.length) * sizeof(std::uint32_t));
-        return indexLineStarts(chars(content.text), content.length, index.starts.words());
+        return indexLineStarts(text(), content.length, index.starts.words());
     };
     auto count = build();
     if (!count) {
-        PageBuffer converted((2 * content.length + 1) * sizeof(Char));
-        content.length = convertLoneLineEnds(chars(content.text), content.length, chars(converted));
-        content.text = std::move(converted);
-        if (content.length > maxLength)
+        const std::size_t added = countLoneLineEnds(text(), content.length);
+        if (content.length + added > maxLength)
             return LoadError::TooLarge;
+        content.text.resize((content.length + added) * sizeof(Char));
+        convertLoneLineEnds(text(), content.length, added);
+        content.length += added;
         count = build();
     }
     index.count = *count;
     return LoadError::None;
 }
 
+LoadError load(const std::filesystem::path& path, Content& content, LineIndex& index,
+               LineIndexFunction indexNarrow) {
+    if (auto error = readWholeFile(path, content); error != LoadError::None)
+        return error;
+    decode(content);
+    return content.wide ? indexLines<char16_t>(content, indexLineStartsPlain<char16_t>, index)
+                        : indexLines<std::uint8_t>(content, indexNarrow, index);
+}
+
 } // namespace
 
 LoadError CardText::LoadFile(const std::filesystem::path& path) {
-    Content raw;
-    if (auto error = readWholeFile(path, raw); error != LoadError::None)
-        return error;
-    Content content = decode(std::move(raw));
+    Content content;
     LineIndex index;
-    auto error = content.wide ? indexLines<char16_t>(content, indexLineStartsPlain<char16_t>, index)
-                              : indexLines<std::uint8_t>(content, m_indexLines, index);
-    if (error != LoadError::None)
-        return error;
+    // Memory refused on the way fails the load like an unreadable file: the text stays whole.
+    try {
+        if (auto error = load(path, content, index, m_indexLines); error != LoadError::None)
+            return error;
+    } catch (const std::bad_alloc&) {
+        return LoadError::TooLarge;
+    }
     m_text = std::move(content.text);
     m_wide = content.wide;
     m_length = std::int32_t(content.length);

@@ -10,6 +10,8 @@
 #include "lineends.h"
 #include "pagebuffer.h"
 
+// CannotOpen also for what is not a regular file (a folder, FIFO, socket or device); TooLarge for
+// a text beyond 32-bit positions or beyond the memory the system gives.
 enum class LoadError { None, CannotOpen, CannotRead, TooLarge };
 
 // The card data file in memory: one text, lines ending in CR LF, searched without regard to
@@ -17,8 +19,8 @@ enum class LoadError { None, CannotOpen, CannotRead, TooLarge };
 // characters, line ends included.
 class CardText {
 public:
-    // Replaces the whole text with the file's content. On failure the previous text stays
-    // whole and the reason is returned.
+    // Replaces the whole text with the file's content. On failure, memory refused included, the
+    // previous text stays whole and the reason is returned; nothing is thrown.
     [[nodiscard]] LoadError LoadFile(const std::filesystem::path& path);
 
     std::u16string Text() const;

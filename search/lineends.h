@@ -8,25 +8,41 @@
 // Line ends of the card text. Every line ends in CR LF; a lone CR or lone LF in a file is turned
 // into CR LF on load, so that the text, its offsets and the line numbers all agree.
 
-// Copies text to out with each lone CR and each lone LF made CR LF; out must hold
-// 2 * length + 1 characters. Gives the length written.
+// A CR that no LF follows, or a LF that no CR precedes: a line end that loading makes CR LF.
 template <class Char>
-std::size_t convertLoneLineEnds(const Char* text, std::size_t length, Char* out) {
-    std::size_t o = 0;
-    Char previous = 0;
-    for (std::size_t i = 0; i < length; ++i) {
+bool isLoneLineEnd(Char previous, Char c, Char next) {
+    return (c == '\r' && next != '\n') || (c == '\n' && previous != '\r');
+}
+
+// How many characters making every line end CR LF adds: one for each lone CR and lone LF.
+template <class Char>
+std::size_t countLoneLineEnds(const Char* text, std::size_t length) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        count += isLoneLineEnd(i > 0 ? text[i - 1] : Char(0), text[i],
+                               i + 1 < length ? text[i + 1] : Char(0));
+    return count;
+}
+
+// Makes each lone CR and each lone LF of text[0, length) CR LF, in place, so that the text needs
+// no second buffer; text must have room for length + added characters, added as
+// countLoneLineEnds gives it. It works from the end: every character moves up, so each is read
+// before anything is written over it, and the character after it is kept from the step before.
+template <class Char>
+void convertLoneLineEnds(Char* text, std::size_t length, std::size_t added) {
+    Char next = 0;
+    // Once no line end before i is left to convert, the characters there stay where they are.
+    for (std::size_t i = length, o = length + added; o != i;) {
+        --i;
         const Char c = text[i];
-        const Char next = i + 1 < length ? text[i + 1] : Char(0);
-        // The added CR and LF are written always and kept only where needed: no branch that
-        // mispredicts at every line end.
-        out[o] = '\r';
-        o += c == '\n' && previous != '\r';
-        out[o++] = c;
-        out[o] = '\n';
-        o += c == '\r' && next != '\n';
-        previous = c;
+        const bool lone = isLoneLineEnd(i > 0 ? text[i - 1] : Char(0), c, next);
+        // Both places are written always and the lower one kept only where a CR or LF is added:
+        // no branch that mispredicts at every line end. The lower one is at i or above.
+        text[o - 1] = lone && c == '\r' ? Char('\n') : c;
+        text[o - 2] = lone && c == '\n' ? Char('\r') : c;
+        o -= 1 + std::size_t(lone);
+        next = c;
     }
-    return o;
 }
 
 // The line starts of text[from, length) after those already in starts[0, count): one after each

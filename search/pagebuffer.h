@@ -16,6 +16,11 @@ public:
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
 
+    // Makes the block size bytes long, keeping its content up to the smaller of both sizes. The
+    // pages are moved, not copied: growing costs only the pages then written, shrinking gives
+    // the pages beyond the new size back. The data may move.
+    void resize(std::size_t size);
+
     std::uint8_t* bytes() { return static_cast<std::uint8_t*>(m_data); }
     const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(m_data); }
     std::uint32_t* words() { return static_cast<std::uint32_t*>(m_data); }

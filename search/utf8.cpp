@@ -3,10 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-// Length of the well-formed sequence at the start of bytes (1 to 4) with its code point, or 0.
-std::size_t decodeOne(std::string_view bytes, char32_t& codePoint) {
+std::size_t decodeUtf8Char(std::string_view bytes, char32_t& codePoint) {
     auto byte = [&](std::size_t i) { return std::uint8_t(bytes[i]); };
     const std::uint8_t lead = byte(0);
     if (lead < 0x80) {
@@ -35,12 +32,10 @@ std::size_t decodeOne(std::string_view bytes, char32_t& codePoint) {
     return codePoint < min || codePoint > 0x10FFFF || surrogate ? 0 : length;
 }
 
-} // namespace
-
 bool isUtf8(std::string_view bytes) {
     char32_t codePoint;
     while (!bytes.empty()) {
-        std::size_t length = decodeOne(bytes, codePoint);
+        std::size_t length = decodeUtf8Char(bytes, codePoint);
         if (length == 0)
             return false;
         bytes.remove_prefix(length);
@@ -48,22 +43,21 @@ bool isUtf8(std::string_view bytes) {
     return true;
 }
 
-std::u16string decodeUtf8(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
+std::size_t decodeUtf8(std::string_view bytes, char16_t* out) {
+    std::size_t n = 0;
     char32_t codePoint;
     while (!bytes.empty()) {
-        std::size_t length = decodeOne(bytes, codePoint);
+        std::size_t length = decodeUtf8Char(bytes, codePoint);
         if (length == 0) {
-            text += u'\uFFFD';
+            out[n++] = u'\uFFFD';
             length = 1;
         } else if (codePoint >= 0x10000) {
-            text += char16_t(0xD800 + ((codePoint - 0x10000) >> 10));
-            text += char16_t(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+            out[n++] = char16_t(0xD800 + ((codePoint - 0x10000) >> 10));
+            out[n++] = char16_t(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
         } else {
-            text += char16_t(codePoint);
+            out[n++] = char16_t(codePoint);
         }
         bytes.remove_prefix(length);
     }
-    return text;
+    return n;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
-// Whether bytes are well-formed UTF-8: no overlong forms, surrogates or code points above
-// U+10FFFF, no cut-off sequence at the end.
+// The length of the well-formed UTF-8 sequence at the start of bytes (1 to 4), with the code point
+// that it encodes; 0 when none starts there. bytes must not be empty. Well-formed: no overlong
+// form, surrogate or code point above U+10FFFF, not cut off.
+std::size_t decodeUtf8Char(std::string_view bytes, char32_t& codePoint);
+
+// Whether bytes are well-formed UTF-8 throughout.
 bool isUtf8(std::string_view bytes);
 
-// UTF-8 as 16-bit characters; each byte that does not belong to a well-formed sequence becomes
-// U+FFFD.
-std::u16string decodeUtf8(std::string_view bytes);
+// UTF-8 as 16-bit characters, written to out, which must have room for bytes.size() of them (no
+// sequence gives more characters than it has bytes); each byte that does not belong to a
+// well-formed sequence becomes U+FFFD. Gives the number written.
+std::size_t decodeUtf8(std::string_view bytes, char16_t* out);

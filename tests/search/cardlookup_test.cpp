@@ -1,10 +1,13 @@
 #include "cardlookup.h"
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cardline.h"
 #include "cardtext.h"
 #include "fakewindow.h"
 #include "tempfile.h"
@@ -232,4 +235,55 @@ TEST(CardLookup, RandomBytesAsCardData) {
     EXPECT_EQ(form.lookup.state().karte, text.substr(lineStart, space - lineStart));
     EXPECT_EQ(form.window.text2, form.lookup.state().karte);
     EXPECT_EQ(form.window.text3, text.substr(space + 1, text.find(u'\r', space) - space - 1));
+}
+
+TEST(CardLookup, SearchInA50MbLineWithoutASpace) {
+    std::string cardData(50'000'000, 'x');
+    cardData.replace(cardData.size() - 10, 5, "ECC85");
+    Form1 form(cardData);
+    form.typeAndSearch(u"ecc85");
+    ASSERT_FALSE(form.window.label3Visible);
+    // The card number runs from the start of the line to the end of the text.
+    EXPECT_EQ(form.window.text2.size(), cardData.size());
+    EXPECT_EQ(form.window.text2.substr(form.window.text2.size() - 10), u"ECC85xxxxx");
+    EXPECT_EQ(form.window.text3, u"");
+}
+
+namespace {
+
+// A text of 2^31 - 1 characters, the largest a 32-bit offset can address, that ends in the given
+// last line without CR; it fails the test when asked for a character before that line.
+struct LongestText {
+    static constexpr std::int32_t length = std::numeric_limits<std::int32_t>::max();
+    std::u16string lastLine;
+
+    std::int32_t lastLineStart() const { return length - std::int32_t(lastLine.size()) + 1; }
+
+    std::optional<char16_t> CharAt(std::int32_t index) const {
+        EXPECT_GE(index, lastLineStart()) << "read index wrapped";
+        if (index < lastLineStart() || index > length)
+            return std::nullopt;
+        return lastLine[std::size_t(index - lastLineStart())];
+    }
+};
+
+} // namespace
+
+TEST(CardLookup, ReadingTheLastLineOfTheLongestTextStopsAtItsEnd) {
+    struct Case {
+        const char* name;
+        std::u16string lastLine;
+        CardLine expected;
+    };
+    const Case cases[] = {
+        {"card number and tube text", u"7 EZ 80", {u"7", u"EZ 80"}},
+        {"no space", u"7EZ80", {u"7EZ80", u""}},
+        {"space at the end", u"7 ", {u"7", u""}},
+    };
+    for (const auto& c : cases) {
+        LongestText text{c.lastLine};
+        CardLine line = readCardLine(text, text.lastLineStart());
+        EXPECT_EQ(line.number, c.expected.number) << c.name;
+        EXPECT_EQ(line.tubes, c.expected.tubes) << c.name;
+    }
 }

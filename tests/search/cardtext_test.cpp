@@ -1,8 +1,19 @@
 #include "cardtext.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <random>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +25,16 @@ CardText loaded(std::string_view bytes) {
     CardText cards;
     EXPECT_EQ(cards.LoadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
     return cards;
+}
+
+// A figure of /proc/self/status in kilobytes.
+std::size_t statusKilobytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field) && line[field.size()] == ':')
+            return std::stoul(line.substr(field.size() + 1));
+    ADD_FAILURE() << field << " missing";
+    return 0;
 }
 
 // Text, the character read and the line numbers describe the same characters; a line number is
@@ -54,14 +75,34 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
         {"Windows-1252", "1001 R\xF6hre \x80\r\n", u"1001 Röhre €\r\n"},
         {"undefined bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF" "1001 R\xC3\xB6hre", u"1001 Röhre"},
+        {"byte order mark alone", "\xEF\xBB\xBF", u""},
         {"byte order mark and bad bytes", "\xEF\xBB\xBF" "a\xF6", u"a\uFFFD"},
         {"UTF-8 without byte order mark", "1001 R\xC3\xB6hre \xE2\x82\xAC", u"1001 Röhre €"},
         {"UTF-8 beyond the code page", "1001 \xCE\xA9 \xF0\x9F\x94\xA5", u"1001 Ω 🔥"},
         {"almost UTF-8", "\xC3\xB6 \xF6", u"Ã¶ ö"},
         {"overlong form is no UTF-8", "\xC0\xAF", u"À¯"},
+        // The first and last code point of each UTF-8 length and around the surrogates.
+        {"U+0080, the lowest of two bytes", "a\xC2\x80", u"a\u0080"},
+        {"U+007F in two bytes is overlong", "a\xC1\xBF", u"aÁ¿"},
+        {"U+07FF, the highest of two bytes", "a\xDF\xBF", u"a\u07FF"},
+        {"U+0800, the lowest of three bytes", "a\xE0\xA0\x80", u"a\u0800"},
+        {"U+07FF in three bytes is overlong", "a\xE0\x9F\xBF", u"aàŸ¿"},
+        {"U+D7FF, below the surrogates", "a\xED\x9F\xBF", u"a\uD7FF"},
+        {"U+D800, the first surrogate", "a\xED\xA0\x80", u"aí\u00A0€"},
+        {"U+DFFF, the last surrogate", "a\xED\xBF\xBF", u"aí¿¿"},
+        {"U+E000, above the surrogates", "a\xEE\x80\x80", u"a\uE000"},
+        {"U+FFFF, the highest of three bytes", "a\xEF\xBF\xBF", u"a\uFFFF"},
+        {"U+10000, the lowest of four bytes", "a\xF0\x90\x80\x80", u"a\U00010000"},
+        {"U+FFFF in four bytes is overlong", "a\xF0\x8F\xBF\xBF", u"að\u008F¿¿"},
+        {"U+10FFFF, the highest", "a\xF4\x8F\xBF\xBF", u"a\U0010FFFF"},
+        {"U+110000 is beyond", "a\xF4\x90\x80\x80", u"aô\u0090€€"},
+        {"a surrogate after a byte order mark", "\xEF\xBB\xBF" "a\xED\xA0\x80",
+         u"a\uFFFD\uFFFD\uFFFD"},
         {"Rich Text Format as it stands", "{\\rtf1\\ansi 1001 ECC 85\\par}", u"{\\rtf1\\ansi 1001 ECC 85\\par}"},
         {"lone LF", "1001 A\n1002 B\n", u"1001 A\r\n1002 B\r\n"},
         {"lone CR", "1001 A\r1002 B", u"1001 A\r\n1002 B"},
+        {"lone CR at the end", "1001 A\r", u"1001 A\r\n"},
+        {"lone CR at the end beyond the code page", "\xCE\xA9\r", u"Ω\r\n"},
         {"mixed line ends", "a\r\nb\nc\rd\n\re", u"a\r\nb\r\nc\r\nd\r\n\r\ne"},
         {"lone LF beyond the code page", "\xCE\xA9\n\xCE\xA9", u"Ω\r\nΩ"},
         {"empty", "", u""},
@@ -108,9 +149,50 @@ TEST(CardText, SecondLoadLeavesNothingOfTheFirst) {
     EXPECT_EQ(cards.GetLineFromChar(6), 0);
 }
 
-TEST(CardText, FailedLoadKeepsThePreviousText) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "CardText_FailedLoad_folder";
+namespace {
+
+// LoadFile on a thread of its own, failing the test when it has not returned within five
+// seconds; a load that waits in opening a FIFO is then set free by opening it for writing.
+LoadError loadWithin(CardText& cards, const std::filesystem::path& path) {
+    auto result = std::async(std::launch::async, [&] { return cards.LoadFile(path); });
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << "LoadFile blocked on " << path;
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    return result.get();
+}
+
+std::filesystem::path makeFifo(const std::filesystem::path& path) {
+    std::filesystem::remove(path);
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// A listening Unix socket bound to path, open while the returned descriptor is.
+int bindSocket(const std::filesystem::path& path) {
+    std::filesystem::remove(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd, 1), 0);
+    return fd;
+}
+
+const char* const previousCards = "1001 ECC 85\r\n1002 EL 84";
+const char16_t* const previousText = u"1001 ECC 85\r\n1002 EL 84";
+
+} // namespace
+
+// Whatever stands where the card data file should be: the load returns at once, and a failed
+// one leaves the text as it was.
+TEST(CardText, LoadFaults) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "CardText_LoadFaults_folder";
     std::filesystem::create_directories(folder);
+    const auto fifo = makeFifo(folder / "fifo.txt");
+    const auto socketPath = folder / "socket.txt";
+    const int socketFd = bindSocket(socketPath);
     const auto plainFile = writeTempFile("plain.txt", "x");
     // Over 2^31 - 1 characters, but sparse: it takes no room on the disk.
     const auto huge = writeTempFile("huge.txt", "");
@@ -119,21 +201,84 @@ TEST(CardText, FailedLoadKeepsThePreviousText) {
         const char* name;
         std::filesystem::path path;
         LoadError error;
+        std::u16string text;
     };
     const Case cases[] = {
-        {"missing", folder / "missing.txt", LoadError::CannotOpen},
-        {"a folder", folder, LoadError::CannotOpen},
-        {"below a file", plainFile / "cards.txt", LoadError::CannotOpen},
-        {"too large", huge, LoadError::TooLarge},
+        {"missing", folder / "missing.txt", LoadError::CannotOpen, previousText},
+        {"a folder", folder, LoadError::CannotOpen, previousText},
+        {"a FIFO", fifo, LoadError::CannotOpen, previousText},
+        {"a socket", socketPath, LoadError::CannotOpen, previousText},
+        {"an endless device", "/dev/zero", LoadError::CannotOpen, previousText},
+        // Root reads a file whatever its permissions; a path through a file opens for no one.
+        {"unreadable: below a file", plainFile / "cards.txt", LoadError::CannotOpen, previousText},
+        {"beyond 32-bit positions", huge, LoadError::TooLarge, previousText},
+        {"empty", writeTempFile("empty.txt", ""), LoadError::None, u""},
+        {"a NUL byte", writeTempFile("nul.txt", std::string_view("1001 A\0B\r\n", 10)),
+         LoadError::None, std::u16string(u"1001 A\0B\r\n", 10)},
     };
-    CardText cards = loaded("1001 ECC 85\r\n1002 EL 84");
     for (const auto& c : cases) {
-        EXPECT_EQ(cards.LoadFile(c.path), c.error) << c.name;
-        EXPECT_EQ(cards.Text(), u"1001 ECC 85\r\n1002 EL 84") << c.name;
-        EXPECT_EQ(cards.Find(u"el 84", 0), 18) << c.name;
-        EXPECT_EQ(cards.GetLineFromChar(18), 1) << c.name;
+        SCOPED_TRACE(c.name);
+        CardText cards = loaded(previousCards);
+        EXPECT_EQ(loadWithin(cards, c.path), c.error);
+        EXPECT_EQ(cards.Text(), c.text);
+        EXPECT_EQ(cards.Find(u"el 84", 0), std::int32_t(c.text.find(u"EL 84")));
+        expectAgreement(cards);
     }
+    close(socketFd);
     std::filesystem::remove(huge);
+}
+
+// Memory refused while loading fails the load, with the text left whole, instead of throwing.
+TEST(CardText, RefusedMemoryFailsTheLoad) {
+    const auto path = writeTempFile("large.txt", std::string(64 << 20, 'x'));
+    auto loadWithLittleMemory = [&] {
+        CardText cards = loaded(previousCards);
+        // Room for the little that the checks take, not for the file.
+        const rlimit limit{(statusKilobytes("VmSize") + 16 * 1024) * 1024, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+        const bool kept =
+            cards.LoadFile(path) == LoadError::TooLarge && cards.Text() == previousText;
+        std::exit(kept ? 0 : 1);
+    };
+    EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(0), "");
+    std::filesystem::remove(path);
+}
+
+// The highest memory in use while loading, over what was in use before: at most twice the file
+// (where every line end is a lone LF, or the text is held in 16-bit characters, the text itself
+// takes that), 4 bytes of line index per line, and a little for the huge pages that the
+// buffers round up to.
+TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"CR LF", "1001 ECC 85 / EF 80\r\n"},
+        {"lone LF", "1001 ECC 85 / EF 80\n"},
+        {"nothing but LF", "\n"},
+        {"UTF-8 within the code page", "1001 R\xC3\xB6hre \xE2\x82\xAC\r\n"},
+        {"UTF-8 beyond the code page", "1001 ECC 85 / \xCE\xA9\r\n"},
+    };
+    constexpr std::size_t size = 20 << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        while (bytes.size() + c.line.size() <= size)
+            bytes += c.line;
+        const auto path = writeTempFile("cards.txt", bytes);
+        const std::size_t fileSize = bytes.size();
+        bytes = std::string();
+        CardText cards;
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const std::size_t before = statusKilobytes("VmRSS");
+        ASSERT_EQ(cards.LoadFile(path), LoadError::None);
+        const std::size_t peak = (statusKilobytes("VmHWM") - before) * 1024;
+        const auto lines = std::size_t(cards.GetLineFromChar(cards.Length() - 1)) + 1;
+        EXPECT_LE(peak, 2 * fileSize + 4 * lines + fileSize / 16 + (6 << 20))
+            << "file " << fileSize << ", lines " << lines;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(CardText, RandomBytesAreCardData) {
@@ -151,5 +296,15 @@ TEST(CardText, RandomBytesAreCardData) {
         ASSERT_GE(found, 0);
         EXPECT_LE(found, at);
         EXPECT_EQ(cards.Find(piece, at), at);
+    }
+}
+
+// The first byte beyond ASCII at every place within three 8-byte words: UTF-8 is recognised
+// wherever its first such byte sits.
+TEST(CardText, RecognisesUtf8WhereverItsFirstHighByteSits) {
+    for (std::size_t at = 0; at < 24; ++at) {
+        CardText cards = loaded(std::string(at, 'a') + "\xC3\xB6" + std::string(16, 'b'));
+        EXPECT_EQ(cards.Text(), std::u16string(at, u'a') + u"ö" + std::u16string(16, u'b'))
+            << "at " << at;
     }
 }

@@ -76,6 +76,9 @@ TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
             text[at + 1] = '\n';
             EXPECT_EQ(index(variant, text), std::nullopt) << "lone LF";
         }
+        for (std::size_t length = 1; length <= size; ++length)
+            EXPECT_EQ(index(variant, std::string(length - 1, 'x') + '\r'), std::nullopt)
+                << variant.name << ": lone CR ending a text of " << length;
     }
 }
 
@@ -94,10 +97,45 @@ TEST(LineIndex, ConversionMakesEveryLineEndCrLf) {
         {"LF CR", "\n\r", "\r\n\r\n"},
         {"CR at the end", "a\r", "a\r\n"},
         {"LF at the start", "\na", "\r\na"},
+        {"only lone LFs", "\n\n\n", "\r\n\r\n\r\n"},
+        {"only lone CRs", "\r\r", "\r\n\r\n"},
+        {"lone LF before CR LF", "a\nb\r\nc", "a\r\nb\r\nc"},
     };
     for (const auto& c : cases) {
-        std::string out(2 * c.text.size() + 1, '\0');
-        out.resize(convertLoneLineEnds(c.text.data(), c.text.size(), out.data()));
-        EXPECT_EQ(out, c.expected) << c.name;
+        const std::size_t added = countLoneLineEnds(c.text.data(), c.text.size());
+        ASSERT_EQ(c.text.size() + added, c.expected.size()) << c.name;
+        // Room beyond the converted text, marked, to show that nothing is written there.
+        std::string text = c.text + std::string(added + 2, '#');
+        convertLoneLineEnds(text.data(), c.text.size(), added);
+        EXPECT_EQ(text, c.expected + "##") << c.name;
+    }
+}
+
+// Every text of up to eight characters made of CR, LF and x, converted in place, against a plain
+// copy that adds the missing half of each lone line end.
+TEST(LineIndex, ConversionInPlaceAgreesWithAPlainCopy) {
+    const char alphabet[] = {'\r', '\n', 'x'};
+    for (std::size_t length = 0; length <= 8; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t k = 0; k < length; ++k)
+            combinations *= 3;
+        for (std::size_t n = 0; n < combinations; ++n) {
+            std::string text;
+            for (std::size_t rest = n, k = 0; k < length; ++k, rest /= 3)
+                text += alphabet[rest % 3];
+            std::string plain;
+            for (std::size_t i = 0; i < length; ++i) {
+                if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+                    plain += '\r';
+                plain += text[i];
+                if (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'))
+                    plain += '\n';
+            }
+            const std::size_t added = countLoneLineEnds(text.data(), length);
+            ASSERT_EQ(length + added, plain.size()) << testing::PrintToString(text);
+            text.resize(plain.size());
+            convertLoneLineEnds(text.data(), length, added);
+            ASSERT_EQ(text, plain);
+        }
     }
 }
