@@ -20,6 +20,7 @@
 #include "searchbox.h"
 #include "settingsfile.h"
 #include "twips.h"
+#include "windowbuttons.h"
 #include "windowfont.h"
 
 namespace {
@@ -60,6 +61,7 @@ Form1::Form1(SettingsFile& settings, QString startFolder, QWidget* parent)
     setFont(windowFont());
     buildControls();
     buildMenus();
+    keepToWindowButtons(*this);
 
     connect(m_text1, &QLineEdit::textChanged, this, [this] { resetSearch(true, false); });
     connect(m_text1, &SearchBox::clicked, this, [this] { resetSearch(true, true); });

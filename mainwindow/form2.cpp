@@ -6,6 +6,7 @@
 
 #include "artwork.h"
 #include "twips.h"
+#include "windowbuttons.h"
 #include "windowfont.h"
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
@@ -17,6 +18,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     setWindowIcon(programIcon());
     setFont(windowFont());
     setFixedSize(twips(4635), twips(2430));
+    keepToWindowButtons(*this);
 
     // Created from back to front, so that each lies over the ones before it.
     auto* image1 = place(new QLabel(this), "Image1", twipRect(0, 0, 4935, 2455));

@@ -17,6 +17,7 @@
 #include "pictureloading.h"
 #include "settingsfile.h"
 #include "twips.h"
+#include "windowbuttons.h"
 #include "windowfont.h"
 
 namespace {
@@ -57,6 +58,7 @@ Form3::Form3(Form1& main, SettingsFile& settings)
     setWindowIcon(programIcon());
     setFont(windowFont());
     setFixedSize(twips(11040), twips(6345));
+    keepToWindowButtons(*this);
 
     m_image1 = place(new PictureArea(this), "Image1", twipRect(120, 120, 10815, 5415));
     m_image1->setAccessibleName(QStringLiteral("Kartenbild"));
