@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
         QCoreApplication::applicationDirPath().toStdU16String());
     SettingsFile settings(USER_SETTINGS ? userConfigFolder() : programFolder, userConfigFolder());
 
-    Form1 form1(settings, QDir::currentPath());
+    Form1 form1(settings, programFolder, QDir::currentPath());
     form1.setViewerFactory([&] { return new Form3(form1, settings); });
     form1.load();
     form1.show();

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,7 +26,8 @@ std::filesystem::path fsPath(const QString& path)
 class Start {
 public:
     Start(const QString& folder, QString pick = {}, const QString& fallback = {})
-        : settings(fsPath(folder), fsPath(fallback)), form(settings, folder), m_pick(std::move(pick))
+        : settings(fsPath(folder), fsPath(fallback)), form(settings, fsPath(folder), folder),
+          m_pick(std::move(pick))
     {
         form.CommonDialog1().setExec([this](QFileDialog& dialog) {
             ++chooserShown;
@@ -74,6 +76,7 @@ private slots:
     void laterStartTakesTheStoredOption_data();
     void laterStartTakesTheStoredOption();
     void rememberedFileGoneAsksAgain();
+    void relativePathFromTheSettingsFolder();
     void unreadableSettingsStartAsFirstStart();
     void pathLengthLimit_data();
     void pathLengthLimit();
@@ -153,6 +156,24 @@ void StartupTest::rememberedFileGoneAsksAgain()
     QCOMPARE(start.cards(), exampleText);
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), cardFile.toStdU16String());
+}
+
+// A hand-edited record 1; the current folder holds a file of the same name with other cards.
+void StartupTest::relativePathFromTheSettingsFolder()
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    writeFile(folder.filePath("Röhren/karten.txt"), exampleCards);
+    writeFile(elsewhere.filePath("Röhren/karten.txt"), "7 EF 86\r\n");
+    SettingsFile earlier(fsPath(folder.path()), {});
+    QCOMPARE(earlier.storeCardDataPath(u"Röhren/karten.txt"), WriteResult::Done);
+    const QString current = QDir::currentPath();
+    const auto restore = qScopeGuard([&current] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+    Start start(folder.path());
+    QCOMPARE(start.chooserShown, 0);
+    QCOMPARE(start.cards(), exampleText);
 }
 
 // A folder in the settings file's place, and no fallback: nothing can be read or stored.
