@@ -1,5 +1,9 @@
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -83,6 +87,8 @@ private slots:
     void optionStoredInRecord3();
     void loadCommandKeepsTheShownResult();
     void cancelledLoadStoresNothing();
+    void failedLoadKeepsTheOldCardData_data();
+    void failedLoadKeepsTheOldCardData();
 };
 
 void StartupTest::firstStartCancelled()
@@ -287,6 +293,56 @@ void StartupTest::cancelledLoadStoresNothing()
     QCOMPARE(settingsBytes(started.folder.path()), before);
     QCOMPARE(chooser.FileName(), picture);
     QCOMPARE(started.form.cards().Text(), exampleText);
+}
+
+void StartupTest::failedLoadKeepsTheOldCardData_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("an endless device") << "device";
+    QTest::newRow("over 2 GiB") << "huge";
+}
+
+void StartupTest::failedLoadKeepsTheOldCardData()
+{
+    QFETCH(QString, kind);
+    StartedWindow started;
+    const QString bad = started.folder.filePath("neu.txt");
+    const QByteArray badName = QFile::encodeName(bad);
+    // Held open for writing during the load, so that opening the FIFO cannot block.
+    int fifoWriter = -1;
+    const auto closeWriter = qScopeGuard([&fifoWriter] {
+        if (fifoWriter >= 0)
+            ::close(fifoWriter);
+    });
+    if (kind == "folder") {
+        QVERIFY(QDir(started.folder.path()).mkdir("neu.txt"));
+    } else if (kind == "fifo") {
+        QCOMPARE(mkfifo(badName.constData(), 0600), 0);
+        fifoWriter = ::open(badName.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(fifoWriter >= 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link("/dev/zero", bad));
+    } else if (kind == "huge") {
+        // Sparse: no disk space is used.
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 31) + 1));
+    }
+    const QByteArray before = settingsBytes(started.folder.path());
+    started.form.CommonDialog1().setExec([&bad](QFileDialog& dialog) {
+        dialog.selectFile(bad);
+        return int(QDialog::Accepted);
+    });
+    started.form.findChild<QAction*>("menü_laden")->trigger();
+    QCOMPARE(started.form.CommonDialog1().FileName(), bad);
+
+    QCOMPARE(settingsBytes(started.folder.path()), before);
+    QCOMPARE(started.form.cards().Text(), exampleText);
+    started.form.setSearchText(u"ecc 85");
+    started.control<QPushButton>("Command1")->click();
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
 }
 
 QTEST_MAIN(StartupTest)
