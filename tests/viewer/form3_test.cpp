@@ -1,6 +1,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -230,6 +232,7 @@ void Form3Test::unreadablePictureKeepsTheOldOne_data() {
     QTest::newRow("missing") << "gone/123.jpg";
     QTest::newRow("folder") << "folder.jpg";
     QTest::newRow("not a picture") << "text.jpg";
+    QTest::newRow("FIFO, no writer") << "1001.jpg";
 }
 
 void Form3Test::unreadablePictureKeepsTheOldOne() {
@@ -242,6 +245,8 @@ void Form3Test::unreadablePictureKeepsTheOldOne() {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("Karte 123, kein Bild\n");
     text.close();
+    const QByteArray fifo = QFile::encodeName(session.path(QStringLiteral("1001.jpg")));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     const QString bad = session.path(name);
     session.answer({good, bad});
 

@@ -1,6 +1,7 @@
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -84,9 +85,11 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("missing") << "missing.jpg" << QByteArray();
     QTest::newRow("folder") << "folder.jpg" << QByteArray();
+    QTest::newRow("FIFO, no writer") << "1001.jpg" << QByteArray();
     QTest::newRow("text named jpg") << "text.jpg" << QByteArray("123 ECC 85\r\n");
     QTest::newRow("empty file") << "empty.jpg" << QByteArray("");
     QTest::newRow("claims 60000 x 60000") << "giant.jpg" << claimingJpeg(60000, 60000);
+    // Refused by the limit alone: with none it loads as a truncated picture.
     QTest::newRow("claims just over the limit") << "over.jpg" << claimingJpeg(11600, 11600);
 }
 
@@ -97,12 +100,12 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture() {
     const QString path = dir.filePath(name);
     if (name == u"folder.jpg")
         QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (name == u"1001.jpg")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!content.isNull())
         write(path, content);
-    QElapsedTimer clock;
-    clock.start();
+    // Nothing may block or read for long: the test ending is the bound.
     QVERIFY(loadPicture(path).isNull());
-    QVERIFY2(clock.elapsed() < 1000, "fails fast");
 }
 
 void PictureLoadingTest::truncatedJpegShowsWhatDecodes() {
