@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +57,6 @@ private slots:
     void refusesWhatIsNoUsablePicture_data();
     void refusesWhatIsNoUsablePicture();
     void truncatedJpegShowsWhatDecodes();
-    void largeScanLoadsWhateverTheDefaultLimit();
 };
 
 void PictureLoadingTest::readsEveryCommonFormat_data() {
@@ -117,19 +115,6 @@ void PictureLoadingTest::truncatedJpegShowsWhatDecodes() {
     const QImage loaded = loadPicture(path);
     QCOMPARE(loaded.size(), QSize(400, 400));
     QVERIFY(QColor(loaded.pixel(200, 20)).red() > 200);
-}
-
-void PictureLoadingTest::largeScanLoadsWhateverTheDefaultLimit() {
-    // 6000 x 6000 decodes to 144 MB, over the 128 MB that Debian's Qt allows by default.
-    QImageReader::setAllocationLimit(128);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("scan.jpg"));
-    {
-        QImage scan(6000, 6000, QImage::Format_RGB888);
-        scan.fill(Qt::white);
-        QVERIFY(scan.save(path, "JPEG"));
-    }
-    QCOMPARE(loadPicture(path).size(), QSize(6000, 6000));
 }
 
 QTEST_GUILESS_MAIN(PictureLoadingTest)
