@@ -36,6 +36,13 @@ QStringList pdfsSince(const QDateTime& start) {
 
 bool near(double a, double b) { return std::abs(a - b) < 1; }
 
+// The program's one message box, as messageShownBy tells it.
+QString printFailure() {
+    return QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
+        .arg(int(QMessageBox::Critical))
+        .arg(int(QMessageBox::Ok));
+}
+
 } // namespace
 
 class CupsPrintTest : public QObject {
@@ -111,10 +118,7 @@ void CupsPrintTest::failsWithTheMessage() {
     QPointer<Form3> viewer = session.openViewer();
     QVERIFY(viewer);
     viewer->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(width);
-    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }),
-             QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
-                 .arg(int(QMessageBox::Critical))
-                 .arg(int(QMessageBox::Ok)));
+    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
 }
 
 // The printer is found while the server runs; the page is handed over after it has gone.
@@ -133,10 +137,7 @@ void CupsPrintTest::serverStoppedWhilePrinting() {
     QImage dark(400, 210, QImage::Format_RGB32);
     dark.fill(Qt::black);
     QVERIFY(!printCard(printer, dark, QStringLiteral("200"), QStringLiteral("105")));
-    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }),
-             QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
-                 .arg(int(QMessageBox::Critical))
-                 .arg(int(QMessageBox::Ok)));
+    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
     QVERIFY(viewer);
 }
 

@@ -59,8 +59,8 @@ void PrintingTest::placesTheCard_data() {
                                    << QRectF(20 * d, 20 * d, 150.5 * d, 150.5 * d);
     QTest::newRow("decimal point") << "150.5" << "0.5" << 1200.0
                                    << QRectF(20 * d, 20 * d, 150.5 * d, 0.5 * d);
-    QTest::newRow("surrounding spaces") << "  200 " << "\t105 " << 1200.0
-                                        << QRectF(20 * d, 20 * d, 200 * d, 105 * d);
+    QTest::newRow("surrounding spaces") << " 150 " << "\t105 " << 1200.0
+                                        << QRectF(20 * d, 20 * d, 150 * d, 105 * d);
     QTest::newRow("beyond the sheet kept") << "400" << "300" << 1200.0
                                            << QRectF(20 * d, 20 * d, 400 * d, 300 * d);
 }
