@@ -17,9 +17,10 @@ int main(int argc, char* argv[])
     // installed copy keeps them in the user's folder, never below its prefix, even for root.
     const std::filesystem::path programFolder(
         QCoreApplication::applicationDirPath().toStdU16String());
-    SettingsFile settings(USER_SETTINGS ? userConfigFolder() : programFolder, userConfigFolder());
+    const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
+    SettingsFile settings(settingsFolder, userConfigFolder());
 
-    Form1 form1(settings, QDir::currentPath());
+    Form1 form1(settings, settingsFolder, QDir::currentPath());
     form1.setViewerFactory([&] { return new Form3(form1, settings); });
     form1.load();
     form1.show();

@@ -50,8 +50,10 @@ void raiseWindow(QWidget* window)
 
 } // namespace
 
-Form1::Form1(SettingsFile& settings, QString startFolder, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_commonDialog1(std::move(startFolder))
+Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
+             QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_settingsFolder(std::move(settingsFolder)),
+      m_commonDialog1(std::move(startFolder))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -162,7 +164,7 @@ void Form1::load()
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
     const std::u16string& datenpfad = stored.datenpfad;
     const std::int16_t leerzeichen = stored.leerzeichen;
-    if (datenpfad.empty() || m_cards.LoadFile(std::filesystem::path(datenpfad)) != LoadError::None)
+    if (datenpfad.empty() || m_cards.LoadFile(storedPath(datenpfad)) != LoadError::None)
         loadCardData();
     m_menü_leerzeichen->setChecked(leerzeichen == -1);
     m_lookup.resetPosition();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <QDialog>
 #include <QPointer>
@@ -29,8 +31,11 @@ class SettingsFile;
 // for the whole run, and closing it ends the program.
 class Form1 : public QDialog, public LookupWindow {
 public:
-    // startFolder is where the file chooser opens while it holds no file name.
-    Form1(SettingsFile& settings, QString startFolder, QWidget* parent = nullptr);
+    // settingsFolder holds the settings file, the program's home: a relative path in a record
+    // is taken from there. startFolder is where the file chooser opens while it holds no file
+    // name.
+    Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
+          QWidget* parent = nullptr);
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
@@ -40,6 +45,12 @@ public:
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
     FileChooser& CommonDialog1() { return m_commonDialog1; }
+    // A path as a record holds it, a relative one taken from the settings' folder whatever
+    // folder is current.
+    std::filesystem::path storedPath(std::u16string_view path) const
+    {
+        return m_settingsFolder / path;
+    }
 
     // Creates the viewer on "Anzeigen >>" while none is open; an open one is only raised.
     void setViewerFactory(std::function<QWidget*()> factory) { m_viewerFactory = std::move(factory); }
@@ -71,6 +82,7 @@ private:
     void showAbout();
 
     SettingsFile& m_settings;
+    std::filesystem::path m_settingsFolder;
     CardText m_cards;
     CardLookup m_lookup{m_cards, *this};
     FileChooser m_commonDialog1;

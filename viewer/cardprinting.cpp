@@ -10,6 +10,8 @@
 #include <QPrinterInfo>
 #include <QString>
 
+#include <cups/cups.h>
+
 namespace {
 
 constexpr double cardLeftMm = 20;
@@ -49,7 +51,13 @@ bool printCard(QPrinter& printer, const QImage& picture, const QString& width,
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(*area, picture);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    // On a real printer Qt hands the page to CUPS in end() and drops the answer, so a print
+    // server that has gone away loses the page without a word. That answer is still CUPS's
+    // last status on this thread.
+    return printer.outputFormat() != QPrinter::NativeFormat ||
+           cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
 }
 
 bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QString& height) {

@@ -20,7 +20,8 @@ std::optional<QRectF> printArea(const QString& width, const QString& height, dou
 
 // Prints picture on one A4 landscape page of printer at its full resolution and ends the
 // document, so the page goes out at once. False on any failure (empty picture, size text,
-// a setting the printer refuses, no printer), with nothing printed.
+// a setting the printer refuses, no printer, a print server that does not take the page), with
+// nothing printed.
 bool printCard(QPrinter& printer, const QImage& picture, const QString& width,
                const QString& height);
 

@@ -90,7 +90,8 @@ Form3::Form3(Form1& main, SettingsFile& settings)
     m_chooser.setCancelError(true);
     const std::u16string lastfile = m_settings.readLastPicture().value_or(std::u16string());
     if (!lastfile.empty())
-        m_chooser.setFileName(QString::fromStdU16String(lastfile));
+        m_chooser.setFileName(
+            QString::fromStdU16String(m_main.storedPath(lastfile).u16string()));
     choosePicture();
     if (lastfile.empty())
         m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());

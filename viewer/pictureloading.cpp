@@ -1,17 +1,18 @@
 #include "pictureloading.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QString>
 
 QImage loadPicture(const QString& path) {
-    // Set here rather than trusting the process default: Debian's Qt refuses anything over
-    // 128 MB, which a full-size card scan exceeds.
-    QImageReader::setAllocationLimit(pictureLimitMb);
-    QImageReader reader(path);
-    // The header's size is checked before decoding, so that a file claiming a giant picture
-    // fails at once instead of after reading its data. Four bytes a pixel, as displayed.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(pictureLimitMb) << 20)
+    // Looked at before anything opens it: opening a FIFO blocks until a writer comes, and a
+    // device can be read for ever.
+    if (!QFileInfo(path).isFile())
         return {};
-    return reader.read();
+    // Set here rather than trusting the process default: Debian's Qt refuses anything over
+    // 128 MB, which a full-size card scan exceeds. Qt counts every picture at four bytes a pixel
+    // at least and checks the size in the header against the limit before it reads the data, so
+    // a file claiming a giant picture fails at once.
+    QImageReader::setAllocationLimit(pictureLimitMb);
+    return QImageReader(path).read();
 }

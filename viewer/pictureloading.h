@@ -8,6 +8,6 @@ class QString;
 inline constexpr int pictureLimitMb = 512;
 
 // The picture in the file at path, in any format that Qt reads, or a null image when the file
-// is missing, a folder, not a picture, or larger decoded than pictureLimitMb. A truncated file
-// gives what can be decoded of it.
+// is missing, not a regular file (a folder, FIFO, socket or device), not a picture, or larger
+// decoded than pictureLimitMb. A truncated file gives what can be decoded of it.
 QImage loadPicture(const QString& path);

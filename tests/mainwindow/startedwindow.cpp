@@ -19,7 +19,7 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 StartedWindow::StartedWindow(const QByteArray& cards)
     : settings(std::filesystem::path(folder.path().toStdU16String()), {}),
-      form(settings, folder.path())
+      form(settings, std::filesystem::path(folder.path().toStdU16String()), folder.path())
 {
     const QString cardFile = writeFile(folder.filePath(QStringLiteral("karten.txt")), cards);
     if (settings.storeCardDataPath(cardFile.toStdU16String()) != WriteResult::Done)

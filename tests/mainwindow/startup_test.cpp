@@ -1,11 +1,16 @@
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,7 +30,8 @@ std::filesystem::path fsPath(const QString& path)
 class Start {
 public:
     Start(const QString& folder, QString pick = {}, const QString& fallback = {})
-        : settings(fsPath(folder), fsPath(fallback)), form(settings, folder), m_pick(std::move(pick))
+        : settings(fsPath(folder), fsPath(fallback)), form(settings, fsPath(folder), folder),
+          m_pick(std::move(pick))
     {
         form.CommonDialog1().setExec([this](QFileDialog& dialog) {
             ++chooserShown;
@@ -74,12 +80,15 @@ private slots:
     void laterStartTakesTheStoredOption_data();
     void laterStartTakesTheStoredOption();
     void rememberedFileGoneAsksAgain();
+    void relativePathFromTheSettingsFolder();
     void unreadableSettingsStartAsFirstStart();
     void pathLengthLimit_data();
     void pathLengthLimit();
     void optionStoredInRecord3();
     void loadCommandKeepsTheShownResult();
     void cancelledLoadStoresNothing();
+    void failedLoadKeepsTheOldCardData_data();
+    void failedLoadKeepsTheOldCardData();
 };
 
 void StartupTest::firstStartCancelled()
@@ -153,6 +162,24 @@ void StartupTest::rememberedFileGoneAsksAgain()
     QCOMPARE(start.cards(), exampleText);
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), cardFile.toStdU16String());
+}
+
+// A hand-edited record 1; the current folder holds a file of the same name with other cards.
+void StartupTest::relativePathFromTheSettingsFolder()
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    writeFile(folder.filePath("Röhren/karten.txt"), exampleCards);
+    writeFile(elsewhere.filePath("Röhren/karten.txt"), "7 EF 86\r\n");
+    SettingsFile earlier(fsPath(folder.path()), {});
+    QCOMPARE(earlier.storeCardDataPath(u"Röhren/karten.txt"), WriteResult::Done);
+    const QString current = QDir::currentPath();
+    const auto restore = qScopeGuard([&current] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+    Start start(folder.path());
+    QCOMPARE(start.chooserShown, 0);
+    QCOMPARE(start.cards(), exampleText);
 }
 
 // A folder in the settings file's place, and no fallback: nothing can be read or stored.
@@ -266,6 +293,56 @@ void StartupTest::cancelledLoadStoresNothing()
     QCOMPARE(settingsBytes(started.folder.path()), before);
     QCOMPARE(chooser.FileName(), picture);
     QCOMPARE(started.form.cards().Text(), exampleText);
+}
+
+void StartupTest::failedLoadKeepsTheOldCardData_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("an endless device") << "device";
+    QTest::newRow("over 2 GiB") << "huge";
+}
+
+void StartupTest::failedLoadKeepsTheOldCardData()
+{
+    QFETCH(QString, kind);
+    StartedWindow started;
+    const QString bad = started.folder.filePath("neu.txt");
+    const QByteArray badName = QFile::encodeName(bad);
+    // Held open for writing during the load, so that opening the FIFO cannot block.
+    int fifoWriter = -1;
+    const auto closeWriter = qScopeGuard([&fifoWriter] {
+        if (fifoWriter >= 0)
+            ::close(fifoWriter);
+    });
+    if (kind == "folder") {
+        QVERIFY(QDir(started.folder.path()).mkdir("neu.txt"));
+    } else if (kind == "fifo") {
+        QCOMPARE(mkfifo(badName.constData(), 0600), 0);
+        fifoWriter = ::open(badName.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(fifoWriter >= 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link("/dev/zero", bad));
+    } else if (kind == "huge") {
+        // Sparse: no disk space is used.
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 31) + 1));
+    }
+    const QByteArray before = settingsBytes(started.folder.path());
+    started.form.CommonDialog1().setExec([&bad](QFileDialog& dialog) {
+        dialog.selectFile(bad);
+        return int(QDialog::Accepted);
+    });
+    started.form.findChild<QAction*>("menü_laden")->trigger();
+    QCOMPARE(started.form.CommonDialog1().FileName(), bad);
+
+    QCOMPARE(settingsBytes(started.folder.path()), before);
+    QCOMPARE(started.form.cards().Text(), exampleText);
+    started.form.setSearchText(u"ecc 85");
+    started.control<QPushButton>("Command1")->click();
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
 }
 
 QTEST_MAIN(StartupTest)

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -5,10 +7,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
+#include "cardprinting.h"
 #include "form3.h"
 #include "printableorigin.h"
 #include "printedpage.h"
@@ -32,6 +36,13 @@ QStringList pdfsSince(const QDateTime& start) {
 
 bool near(double a, double b) { return std::abs(a - b) < 1; }
 
+// The program's one message box, as messageShownBy tells it.
+QString printFailure() {
+    return QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
+        .arg(int(QMessageBox::Critical))
+        .arg(int(QMessageBox::Ok));
+}
+
 } // namespace
 
 class CupsPrintTest : public QObject {
@@ -41,6 +52,8 @@ private slots:
     void printsEachPressOnItsOwnPage();
     void failsWithTheMessage_data();
     void failsWithTheMessage();
+    // Last: it stops this run's print server.
+    void serverStoppedWhilePrinting();
 };
 
 void CupsPrintTest::printsEachPressOnItsOwnPage() {
@@ -105,10 +118,27 @@ void CupsPrintTest::failsWithTheMessage() {
     QPointer<Form3> viewer = session.openViewer();
     QVERIFY(viewer);
     viewer->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(width);
-    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }),
-             QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
-                 .arg(int(QMessageBox::Critical))
-                 .arg(int(QMessageBox::Ok)));
+    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
+}
+
+// The printer is found while the server runs; the page is handed over after it has gone.
+void CupsPrintTest::serverStoppedWhilePrinting() {
+    ViewerSession session;
+    session.findCard();
+    session.answer({session.writePicture(QStringLiteral("123.jpg"), QSize(400, 210))});
+    QPointer<Form3> viewer = session.openViewer();
+    QVERIFY(viewer);
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QVERIFY2(!info.isNull(), "the test server's PDF queue");
+    QPrinter printer(info, QPrinter::HighResolution);
+
+    QCOMPARE(kill(qEnvironmentVariableIntValue("CUPSD_PID"), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(qEnvironmentVariable("CUPS_SERVER")), 20000);
+    QImage dark(400, 210, QImage::Format_RGB32);
+    dark.fill(Qt::black);
+    QVERIFY(!printCard(printer, dark, QStringLiteral("200"), QStringLiteral("105")));
+    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
+    QVERIFY(viewer);
 }
 
 QTEST_MAIN(CupsPrintTest)

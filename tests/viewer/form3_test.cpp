@@ -1,6 +1,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "form3.h"
@@ -194,24 +198,33 @@ void Form3Test::firstOpening() {
 
 void Form3Test::rememberedPicture_data() {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("cancelled") << false;
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("confirmed") << true << false;
+    QTest::newRow("cancelled") << false << false;
+    QTest::newRow("relative: from the settings' folder") << true << true;
 }
 
+// Started from another folder, which holds no pictures.
 void Form3Test::rememberedPicture() {
     QFETCH(bool, confirm);
+    QFETCH(bool, relative);
     ViewerSession session;
     session.findCard();
     const QString picture = session.writePicture(QStringLiteral("123.png"), QSize(300, 200));
-    session.settings.storeLastPicture(picture.toStdU16String());
+    const QString remembered = relative ? QStringLiteral("123.png") : picture;
+    session.settings.storeLastPicture(remembered.toStdU16String());
     session.answer({confirm ? std::optional(picture) : std::nullopt});
+    QTemporaryDir elsewhere;
+    const QString current = QDir::currentPath();
+    const auto restore = qScopeGuard([&current] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
 
     QPointer<Form3> viewer = session.openViewer();
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QCOMPARE(session.openings()[0].presetFile, picture);
     QCOMPARE(shownPicture(viewer).size(), confirm ? QSize(300, 200) : QSize(0, 0));
-    QCOMPARE(QString::fromStdU16String(session.record2()), picture);
+    QCOMPARE(QString::fromStdU16String(session.record2()), remembered);
 }
 
 void Form3Test::unreadablePictureKeepsTheOldOne_data() {
@@ -219,6 +232,7 @@ void Form3Test::unreadablePictureKeepsTheOldOne_data() {
     QTest::newRow("missing") << "gone/123.jpg";
     QTest::newRow("folder") << "folder.jpg";
     QTest::newRow("not a picture") << "text.jpg";
+    QTest::newRow("FIFO, no writer") << "1001.jpg";
 }
 
 void Form3Test::unreadablePictureKeepsTheOldOne() {
@@ -231,6 +245,8 @@ void Form3Test::unreadablePictureKeepsTheOldOne() {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("Karte 123, kein Bild\n");
     text.close();
+    const QByteArray fifo = QFile::encodeName(session.path(QStringLiteral("1001.jpg")));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     const QString bad = session.path(name);
     session.answer({good, bad});
 

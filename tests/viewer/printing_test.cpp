@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "cardprinting.h"
+#include "pictureloading.h"
 #include "printedpage.h"
 
 namespace {
@@ -39,6 +41,7 @@ private slots:
     void printsOnAPdfPage();
     void printsNothingOnFailure_data();
     void printsNothingOnFailure();
+    void loadsAndPrintsAFullSizeScan();
 };
 
 void PrintingTest::placesTheCard_data() {
@@ -56,8 +59,8 @@ void PrintingTest::placesTheCard_data() {
                                    << QRectF(20 * d, 20 * d, 150.5 * d, 150.5 * d);
     QTest::newRow("decimal point") << "150.5" << "0.5" << 1200.0
                                    << QRectF(20 * d, 20 * d, 150.5 * d, 0.5 * d);
-    QTest::newRow("surrounding spaces") << "  200 " << "\t105 " << 1200.0
-                                        << QRectF(20 * d, 20 * d, 200 * d, 105 * d);
+    QTest::newRow("surrounding spaces") << " 150 " << "\t105 " << 1200.0
+                                        << QRectF(20 * d, 20 * d, 150 * d, 105 * d);
     QTest::newRow("beyond the sheet kept") << "400" << "300" << 1200.0
                                            << QRectF(20 * d, 20 * d, 400 * d, 300 * d);
 }
@@ -158,6 +161,28 @@ void PrintingTest::printsNothingOnFailure() {
     setUpPdf(printer, pdf, 0);
     QVERIFY(!printCard(printer, picture, width, height));
     QVERIFY2(!QFile::exists(pdf), "no page goes out");
+}
+
+// 9000 x 9000 decodes to 310 MB, over the 128 MB that Debian's Qt allows by default.
+void PrintingTest::loadsAndPrintsAFullSizeScan() {
+    QImageReader::setAllocationLimit(128);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("scan.jpg"));
+    QVERIFY(solid(QSize(9000, 9000)).save(file, "JPEG"));
+    const QImage scan = loadPicture(file);
+    QCOMPARE(scan.size(), QSize(9000, 9000));
+
+    const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, pdf, 0);
+    QVERIFY(printCard(printer, scan, QStringLiteral("200"), QStringLiteral("105")));
+    const auto page = measurePdf(pdf);
+    QVERIFY(page);
+    const QRectF ink = page->inkMm;
+    QVERIFY2(std::abs(ink.left() - 20) < 1 && std::abs(ink.top() - 20) < 1 &&
+                 std::abs(ink.width() - 200) < 1 && std::abs(ink.height() - 105) < 1,
+             qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                            .arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
 }
 
 QTEST_MAIN(PrintingTest)

@@ -31,7 +31,7 @@ bool viewerVisible() {
 ViewerSession::ViewerSession()
     : cardData(m_dir.filePath(QStringLiteral("karten.txt"))),
       settings(fsPath(m_dir.path()), fsPath(m_dir.filePath(QStringLiteral("fallback")))),
-      main(settings, m_dir.path()) {
+      main(settings, fsPath(m_dir.path()), m_dir.path()) {
     QFile file(cardData);
     if (file.open(QIODevice::WriteOnly))
         file.write("77 EL 34\r\n123 ECC 85\r\n");
