@@ -13,6 +13,7 @@
 
 #include "faultyfilecalls.h"
 #include "filebytes.h"
+#include "scratchmount.h"
 #include "tempfolder.h"
 
 namespace {
@@ -179,19 +180,60 @@ const std::vector<UnusableProgramFolder> unusableProgramFolders = {
          std::filesystem::create_directories(base / "prog" / "Zendolaris.cfg");
          return base / "prog";
      }},
+    // Neither can block an access nor be read without end.
+    {"a FIFO where the file should be",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         ::mkfifo((base / "prog" / "Zendolaris.cfg").c_str(), 0644);
+         return base / "prog";
+     }},
+    {"a socket where the file should be",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         makeSocket(base / "prog" / "Zendolaris.cfg");
+         return base / "prog";
+     }},
+    {"a link to /dev/zero",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         std::filesystem::create_symlink("/dev/zero", base / "prog" / "Zendolaris.cfg");
+         return base / "prog";
+     }},
+    {"a link to /dev/null",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         std::filesystem::create_symlink("/dev/null", base / "prog" / "Zendolaris.cfg");
+         return base / "prog";
+     }},
 };
+
+// The kind of what stands at file, where a link points, and whether a folder is empty.
+std::string whatIsAt(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(file, error).type();
+    std::string what = "type " + std::to_string(int(type));
+    if (type == std::filesystem::file_type::symlink)
+        what += " to " + std::filesystem::read_symlink(file).string();
+    if (type == std::filesystem::file_type::directory)
+        what += std::filesystem::is_empty(file) ? " empty" : " not empty";
+    return what;
+}
 
 TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
     for (const auto& c : unusableProgramFolders) {
         TempFolder base;
         const auto program = c.make(base.path());
         const auto fallback = base.path() / "config" / "Zendolaris";
+        const std::string before = whatIsAt(program / "Zendolaris.cfg");
         SettingsFile settings(program, fallback);
 
+        EXPECT_EQ(settings.startupRead()->datenpfad, u"") << c.name;
         EXPECT_EQ(settings.storeCardDataPath(u"C:\\karten.txt"), WriteResult::Done) << c.name;
         EXPECT_EQ(settings.startupRead()->datenpfad, u"C:\\karten.txt") << c.name;
         EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), fromHex("0D 00") + "C:\\karten.txt")
             << c.name;
+        EXPECT_EQ(whatIsAt(program / "Zendolaris.cfg"), before)
+            << c.name << ": what stands in the file's place is left alone";
     }
     TempFolder base;
     std::filesystem::create_directories(base.path() / "prog" / "Zendolaris.cfg");
@@ -201,16 +243,57 @@ TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
         << "the folder in the file's place is left alone";
 }
 
-TEST(SettingsFileFolder, AReadOnlyProgramFolderFallsBackAndKeepsItsFile) {
+// A program folder whose file holds oldFile but cannot be written: its settings are read until
+// the first store copies them with the new record into the fallback, which serves every access
+// from then on. sameFile is the program folder's file as a writable path.
+void expectReadOnlyFileReadUntilTheFirstStore(SettingsFile& settings,
+                                              const std::filesystem::path& program,
+                                              const std::filesystem::path& fallback,
+                                              const std::filesystem::path& sameFile) {
+    auto startup = settings.startupRead();
+    ASSERT_TRUE(startup);
+    EXPECT_EQ(startup->datenpfad, u"C:\\db");
+    EXPECT_EQ(startup->leerzeichen, -1);
+    EXPECT_EQ(settings.readLastPicture(), u"pic");
+
+    EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
+    EXPECT_EQ(readBytes(program / "Zendolaris.cfg"), oldFile);
+    EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), withRecord(oldFile, stores[2]));
+
+    // The store was the last one to count: a later change of the program folder's file is not
+    // read, or the option would go back to on.
+    writeBytes(sameFile, fromHex("02 00") + "C:" + std::string(126, '\0') + fromHex("FF FF"));
+    startup = settings.startupRead();
+    ASSERT_TRUE(startup);
+    EXPECT_EQ(startup->datenpfad, u"C:\\db");
+    EXPECT_EQ(startup->leerzeichen, 0);
+    EXPECT_EQ(settings.readLastPicture(), u"pic");
+}
+
+TEST(SettingsFileFolder, AReadOnlyProgramFolderIsReadUntilTheFirstStore) {
     TempFolder program;
     TempFolder fallback;
     writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+    // An empty file that an earlier start-up made holds no settings either.
+    writeBytes(fallback.path() / "Zendolaris.cfg", "");
     FaultyFileCalls calls({.openRefused = true}, program.path());
     SettingsFile settings(program.path(), fallback.path(), calls);
+    expectReadOnlyFileReadUntilTheFirstStore(settings, program.path(), fallback.path(),
+                                             program.path() / "Zendolaris.cfg");
+    EXPECT_EQ(calls.openCount(), 0u);
+}
 
-    EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
-    EXPECT_EQ(readBytes(program.path() / "Zendolaris.cfg"), oldFile);
-    EXPECT_EQ(readBytes(fallback.path() / "Zendolaris.cfg"), std::string(258, '\0'));
+TEST(SettingsFileFolder, AReadOnlyMountIsReadUntilTheFirstStore) {
+    TempFolder installed;
+    TempFolder program;
+    TempFolder fallback;
+    writeBytes(installed.path() / "Zendolaris.cfg", oldFile);
+    ScratchMount readOnly(program.path(), installed.path());
+    if (!readOnly.mounted())
+        GTEST_SKIP() << "this machine allows no read-only bind mount";
+    SettingsFile settings(program.path(), fallback.path());
+    expectReadOnlyFileReadUntilTheFirstStore(settings, program.path(), fallback.path(),
+                                             installed.path() / "Zendolaris.cfg");
 }
 
 TEST(SettingsFileFolder, TheFallbackStaysForTheRestOfTheRun) {
