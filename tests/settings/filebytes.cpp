@@ -10,9 +10,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-std::string readBytes(const std::filesystem::path& file) {
+std::string readBytes(const std::filesystem::path& file, std::size_t limit) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    for (std::istreambuf_iterator<char> next(in), end; next != end && bytes.size() < limit; ++next)
+        bytes += *next;
+    return bytes;
 }
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {

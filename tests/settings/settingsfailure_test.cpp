@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ const std::vector<Store> stores = {
 };
 
 std::string withRecord(std::string bytes, const Store& store) {
+    // Skipped records are zero.
+    if (bytes.size() < store.start)
+        bytes.resize(store.start, '\0');
     return bytes.replace(store.start, store.data.size(), store.data);
 }
 
@@ -161,6 +165,196 @@ TEST(SettingsFileDisk, ReplacingTheFileKeepsItsPermissions) {
     ASSERT_EQ(::stat(cfg.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(folderListing(program.path()), "Zendolaris.cfg ");
+}
+
+// The folders of one fault case, and the mount that a case may make.
+struct Disk {
+    Disk() { std::filesystem::create_directory(program); }
+    std::filesystem::path cfg() const { return program / "Zendolaris.cfg"; }
+
+    TempFolder base;
+    std::filesystem::path program = base.path() / "program";
+    std::filesystem::path fallback = base.path() / "config";
+    std::optional<ScratchMount> mount;
+};
+
+// Writes into file until the disk holds no more.
+void fillDisk(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(4096, 'f');
+    while (out.write(block.data(), std::streamsize(block.size())) && out.flush()) {
+    }
+}
+
+// The first record's length replaced by length, and its text what follows.
+std::string withLength(std::uint16_t length) {
+    return fromHex(length == 65535 ? "FF FF"
+                   : length == 200 ? "C8 00"
+                                   : "7F 00") +
+           oldFile.substr(2);
+}
+
+TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
+    using Startup = std::optional<std::pair<std::u16string, std::int16_t>>;
+    struct Case {
+        const char* name;
+        // Makes the fault on the disk, and returns what the file calls add to it.
+        std::function<Faults(Disk&)> make;
+        Startup startup; // nothing where the start-up read fails
+        std::u16string picture;
+        WriteResult stored;
+        std::optional<std::u16string> lastPicture; // read after the store
+        // What the disk holds afterwards.
+        std::function<void(const Disk&)> after;
+    };
+    const Store& picture = stores[1];
+    auto holds = [](std::string bytes) {
+        return [bytes](const Disk& d) { EXPECT_EQ(readBytes(d.cfg()), bytes); };
+    };
+    const std::string cutInRecord1 = fromHex("14 00 43 3A 5C 52");
+    const std::string cutInRecord2 = oldFile.substr(0, 131);
+    const std::string cutInRecord3 = oldFile.substr(0, 257);
+    constexpr std::uintmax_t terabyte = std::uintmax_t(1) << 40;
+    const std::vector<Case> cases = {
+        {"a link to a file in another folder",
+         [](Disk& d) {
+             const auto target = d.base.path() / "elsewhere" / "settings.cfg";
+             std::filesystem::create_directory(target.parent_path());
+             writeBytes(target, oldFile);
+             ::chmod(target.c_str(), 0640);
+             ::chown(target.c_str(), 4321, 4322);
+             std::filesystem::create_symlink("../elsewhere/settings.cfg", d.cfg());
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         [&](const Disk& d) {
+             const auto target = d.base.path() / "elsewhere" / "settings.cfg";
+             EXPECT_TRUE(std::filesystem::is_symlink(d.cfg()));
+             EXPECT_EQ(std::filesystem::read_symlink(d.cfg()), "../elsewhere/settings.cfg");
+             EXPECT_EQ(readBytes(target), withRecord(oldFile, picture));
+             struct stat info {};
+             ASSERT_EQ(::stat(target.c_str(), &info), 0);
+             EXPECT_EQ(info.st_mode & 07777, 0640u);
+             EXPECT_EQ(info.st_uid, 4321u);
+             EXPECT_EQ(info.st_gid, 4322u);
+             EXPECT_EQ(folderListing(target.parent_path()), "settings.cfg ");
+         }},
+        {"a dangling link",
+         [](Disk& d) {
+             std::filesystem::create_symlink("new.cfg", d.cfg());
+             return Faults{};
+         },
+         Startup({u"", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         [&](const Disk& d) {
+             EXPECT_TRUE(std::filesystem::is_symlink(d.cfg()));
+             EXPECT_EQ(readBytes(d.program / "new.cfg"), withRecord("", picture));
+         }},
+        {"neither folder can hold a file",
+         [](Disk& d) {
+             writeBytes(d.base.path() / "plain", "x");
+             d.program = d.base.path() / "plain" / "program";
+             d.fallback = d.base.path() / "plain" / "config";
+             return Faults{};
+         },
+         std::nullopt, u"17.jpg", WriteResult::IoFailure, std::nullopt,
+         [](const Disk& d) { EXPECT_EQ(readBytes(d.base.path() / "plain"), "x"); }},
+        {"the disk is full",
+         [](Disk& d) {
+             d.mount.emplace(d.program, std::size_t(64 * 1024));
+             writeBytes(d.cfg(), oldFile);
+             if (!d.mount->mounted())
+                 return Faults{.writeFails = true};
+             fillDisk(d.program / "filler");
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::IoFailure, u"pic", holds(oldFile)},
+        {"cut off inside record 1",
+         [&](Disk& d) {
+             writeBytes(d.cfg(), cutInRecord1);
+             return Faults{};
+         },
+         Startup({u"", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(cutInRecord1, picture))},
+        {"cut off inside record 2",
+         [&](Disk& d) {
+             writeBytes(d.cfg(), cutInRecord2);
+             return Faults{};
+         },
+         Startup({u"C:\\db", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(cutInRecord2, picture))},
+        {"cut off inside record 3",
+         [&](Disk& d) {
+             writeBytes(d.cfg(), cutInRecord3);
+             return Faults{};
+         },
+         Startup({u"C:\\db", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(cutInRecord3, picture))},
+        {"L of 127",
+         [](Disk& d) {
+             writeBytes(d.cfg(), withLength(127));
+             return Faults{};
+         },
+         Startup({u"", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(withLength(127), picture))},
+        {"L of 200",
+         [](Disk& d) {
+             writeBytes(d.cfg(), withLength(200));
+             return Faults{};
+         },
+         Startup({u"", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(withLength(200), picture))},
+        {"L of 65535",
+         [](Disk& d) {
+             writeBytes(d.cfg(), withLength(65535));
+             return Faults{};
+         },
+         Startup({u"", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(withLength(65535), picture))},
+        {"a path with a character that Windows-1252 lacks",
+         [](Disk& d) {
+             writeBytes(d.cfg(), oldFile);
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"C:\\\u0141\u00F3d\u017A.jpg", WriteResult::RecordLength,
+         u"pic", holds(oldFile)},
+        {"every call that can wait is interrupted once",
+         [](Disk& d) {
+             writeBytes(d.cfg(), oldFile);
+             return Faults{.interrupted = true};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         holds(withRecord(oldFile, picture))},
+        {"a sparse file of a terabyte",
+         [&](Disk& d) {
+             writeBytes(d.cfg(), oldFile);
+             std::filesystem::resize_file(d.cfg(), terabyte);
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         [&](const Disk& d) {
+             EXPECT_EQ(std::filesystem::file_size(d.cfg()), terabyte);
+             EXPECT_EQ(readBytes(d.cfg(), 512),
+                       withRecord(oldFile, picture) + std::string(254, '\0'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disk disk;
+        FaultyFileCalls calls(c.make(disk));
+        SettingsFile settings(disk.program, disk.fallback, calls);
+
+        const auto startup = settings.startupRead();
+        EXPECT_EQ(startup ? Startup({startup->datenpfad, startup->leerzeichen}) : std::nullopt,
+                  c.startup);
+        EXPECT_EQ(settings.storeLastPicture(c.picture), c.stored);
+        EXPECT_EQ(settings.readLastPicture(), c.lastPicture);
+        c.after(disk);
+        EXPECT_EQ(calls.openCount(), 0u);
+        if (std::filesystem::is_directory(disk.program)) {
+            EXPECT_EQ(folderListing(disk.program).find(".cfg."), std::string::npos)
+                << "no temporary file is left behind";
+        }
+    }
 }
 
 // Program folders in which no settings file can be opened for writing.
