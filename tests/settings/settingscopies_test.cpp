@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "faultyfilecalls.h"
 #include "tempfolder.h"
 
 namespace {
@@ -27,9 +28,11 @@ int numberIn(std::u16string_view text) {
 enum Outcome { Kept, StoreFailed, ReadFailed, OwnStoreLost, OtherWentBack };
 
 // One copy of the program: stores 1, 2, ... into its record and reads both records after each
-// store; its own must hold what it stored, and the other copy's must never go backwards.
+// store; its own must hold what it stored, and the other copy's must never go backwards. Signals
+// interrupt its calls, the wait for the lock too.
 Outcome storeMany(const std::filesystem::path& folder, bool cardData) {
-    SettingsFile settings(folder, {});
+    FaultyFileCalls calls({.interrupted = true});
+    SettingsFile settings(folder, {}, calls);
     int othersLast = 0;
     for (int i = 1; i <= storesEach; ++i) {
         const std::u16string text = numbered(i);
