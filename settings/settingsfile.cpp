@@ -43,11 +43,11 @@ int openLocked(FileCalls& calls, const std::filesystem::path& file, std::filesys
         // Where the file system has no locks, the access goes on without one.
         retryInterrupted([&] { return calls.lock(fd); });
         target = calls.realPath(file);
-        struct stat named {};
         if (target.empty()) {
             calls.close(fd);
             return -1;
         }
+        struct stat named {};
         if (calls.stat(target, named) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino)
             return fd;
