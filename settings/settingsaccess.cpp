@@ -1,6 +1,7 @@
 #include "settingsaccess.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -102,8 +103,13 @@ WriteResult SettingsAccess::writeInteger(int record, std::int16_t value) {
 bool SettingsAccess::close() {
     if (m_fd < 0)
         return true;
-    int fd = std::exchange(m_fd, -1);
-    return m_calls.close(fd) == 0;
+    return closeSynced(std::exchange(m_fd, -1));
+}
+
+// A close that a signal interrupted has released the descriptor all the same, and what was
+// written through it is synced already, so only another error counts.
+bool SettingsAccess::closeSynced(int fd) {
+    return m_calls.close(fd) == 0 || errno == EINTR;
 }
 
 bool SettingsAccess::put(std::size_t offset, std::string_view data) {
@@ -134,7 +140,7 @@ SettingsAccess::Replaced SettingsAccess::replaceFile() {
     if (temp < 0)
         return Replaced::NoTemporaryFile;
     bool written = writeContent(temp);
-    written = m_calls.close(temp) == 0 && written;
+    written = closeSynced(temp) && written;
     if (written && m_calls.rename(tempName, m_file) == 0)
         return Replaced::Yes;
     m_calls.unlink(tempName);

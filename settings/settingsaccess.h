@@ -48,6 +48,7 @@ class SettingsAccess {
     Replaced replaceFile();
     // Writes the whole content from the file's start and syncs it.
     bool writeContent(int fd);
+    bool closeSynced(int fd);
 
     FileCalls& m_calls;
     std::filesystem::path m_file;

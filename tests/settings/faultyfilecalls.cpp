@@ -69,8 +69,8 @@ int FaultyFileCalls::fsync(int fd) {
 int FaultyFileCalls::close(int fd) {
     m_open.erase(fd);
     int result = PosixFileCalls::close(fd);
-    if (m_faults.closeFails) {
-        errno = EIO;
+    if (m_faults.closeFails || m_faults.interrupted) {
+        errno = m_faults.closeFails ? EIO : EINTR;
         return -1;
     }
     return result;

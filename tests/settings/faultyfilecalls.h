@@ -22,7 +22,8 @@ class FaultyFileCalls : public PosixFileCalls {
         bool fsyncFails = false;
         bool closeFails = false; // closes, then reports an error, as NFS may on a full disk
         bool renameFails = false;
-        // A signal arrives during every call that can wait: each first attempt fails with EINTR.
+        // A signal arrives during every call that can wait: each first attempt fails with EINTR,
+        // and every close, which is never repeated, closes and then reports it.
         bool interrupted = false;
     };
 
