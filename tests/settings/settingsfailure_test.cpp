@@ -186,12 +186,9 @@ void fillDisk(const std::filesystem::path& file) {
     }
 }
 
-// The first record's length replaced by length, and its text what follows.
+// oldFile with the first record's length replaced; its text is what follows.
 std::string withLength(std::uint16_t length) {
-    return fromHex(length == 65535 ? "FF FF"
-                   : length == 200 ? "C8 00"
-                                   : "7F 00") +
-           oldFile.substr(2);
+    return std::string{char(length & 0xFF), char(length >> 8)} + oldFile.substr(2);
 }
 
 TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
