@@ -208,9 +208,19 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
     auto holds = [](std::string bytes) {
         return [bytes](const Disk& d) { EXPECT_EQ(readBytes(d.cfg()), bytes); };
     };
-    const std::string cutInRecord1 = fromHex("14 00 43 3A 5C 52");
-    const std::string cutInRecord2 = oldFile.substr(0, 131);
-    const std::string cutInRecord3 = oldFile.substr(0, 257);
+    // A file of bytes, which the store changes in record 2 alone.
+    auto fileOf = [&](const char* name, std::string bytes, Startup startup, Faults faults = {}) {
+        return Case{name,
+                    [bytes, faults](Disk& d) {
+                        writeBytes(d.cfg(), bytes);
+                        return faults;
+                    },
+                    startup,
+                    u"17.jpg",
+                    WriteResult::Done,
+                    u"17.jpg",
+                    holds(withRecord(bytes, picture))};
+    };
     constexpr std::uintmax_t terabyte = std::uintmax_t(1) << 40;
     const std::vector<Case> cases = {
         {"a link to a file in another folder",
@@ -265,48 +275,12 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
              return Faults{};
          },
          Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::IoFailure, u"pic", holds(oldFile)},
-        {"cut off inside record 1",
-         [&](Disk& d) {
-             writeBytes(d.cfg(), cutInRecord1);
-             return Faults{};
-         },
-         Startup({u"", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(cutInRecord1, picture))},
-        {"cut off inside record 2",
-         [&](Disk& d) {
-             writeBytes(d.cfg(), cutInRecord2);
-             return Faults{};
-         },
-         Startup({u"C:\\db", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(cutInRecord2, picture))},
-        {"cut off inside record 3",
-         [&](Disk& d) {
-             writeBytes(d.cfg(), cutInRecord3);
-             return Faults{};
-         },
-         Startup({u"C:\\db", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(cutInRecord3, picture))},
-        {"L of 127",
-         [](Disk& d) {
-             writeBytes(d.cfg(), withLength(127));
-             return Faults{};
-         },
-         Startup({u"", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(withLength(127), picture))},
-        {"L of 200",
-         [](Disk& d) {
-             writeBytes(d.cfg(), withLength(200));
-             return Faults{};
-         },
-         Startup({u"", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(withLength(200), picture))},
-        {"L of 65535",
-         [](Disk& d) {
-             writeBytes(d.cfg(), withLength(65535));
-             return Faults{};
-         },
-         Startup({u"", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(withLength(65535), picture))},
+        fileOf("cut off inside record 1", fromHex("14 00 43 3A 5C 52"), Startup({u"", 0})),
+        fileOf("cut off inside record 2", oldFile.substr(0, 131), Startup({u"C:\\db", 0})),
+        fileOf("cut off inside record 3", oldFile.substr(0, 257), Startup({u"C:\\db", 0})),
+        fileOf("L of 127", withLength(127), Startup({u"", -1})),
+        fileOf("L of 200", withLength(200), Startup({u"", -1})),
+        fileOf("L of 65535", withLength(65535), Startup({u"", -1})),
         {"a path with a character that Windows-1252 lacks",
          [](Disk& d) {
              writeBytes(d.cfg(), oldFile);
@@ -314,13 +288,8 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
          },
          Startup({u"C:\\db", -1}), u"C:\\\u0141\u00F3d\u017A.jpg", WriteResult::RecordLength,
          u"pic", holds(oldFile)},
-        {"every call that can wait is interrupted once",
-         [](Disk& d) {
-             writeBytes(d.cfg(), oldFile);
-             return Faults{.interrupted = true};
-         },
-         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
-         holds(withRecord(oldFile, picture))},
+        fileOf("every call that can wait is interrupted once", oldFile, Startup({u"C:\\db", -1}),
+               {.interrupted = true}),
         {"a sparse file of a terabyte",
          [&](Disk& d) {
              writeBytes(d.cfg(), oldFile);
