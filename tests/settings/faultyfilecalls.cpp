@@ -94,6 +94,7 @@ bool FaultyFileCalls::interrupt() {
     if (!m_faults.interrupted)
         return false;
     m_interruptedLast = !m_interruptedLast;
-    errno = EINTR;
+    if (m_interruptedLast)
+        errno = EINTR;
     return m_interruptedLast;
 }
