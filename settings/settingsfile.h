@@ -15,7 +15,8 @@ enum class WriteResult { Done, RecordLength, IoFailure };
 
 // "Zendolaris.cfg": records of 128 bytes. Record 1 the card data path, record 2 the last
 // picture path, record 3 the spaces option (-1 on, 0 off). Every access opens the file by its
-// full path, does its records and closes it again, also on failure.
+// full path, holds a lock on it against the program's other copies, does its records and closes
+// it again, also on failure. Anything but a regular file in the file's place is refused.
 class SettingsFile {
   public:
     struct Startup {
