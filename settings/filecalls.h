@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The system calls that the settings file makes, one per function, so that a test can make the
@@ -12,10 +14,19 @@ class FileCalls {
   public:
     virtual ~FileCalls() = default;
 
-    // Opens for reading and writing; a missing file is created empty.
+    // Opens for reading and writing, without waiting on a FIFO or device; a missing file is
+    // created empty, the target of a dangling symbolic link too.
     virtual int open(const std::filesystem::path& file) = 0;
+    // Opens for reading only, without waiting on a FIFO or device.
+    virtual int openForReading(const std::filesystem::path& file) = 0;
+    virtual int fstat(int fd, struct stat& info) = 0;
+    virtual int stat(const std::filesystem::path& file, struct stat& info) = 0;
+    // Waits for an exclusive advisory lock (flock) on the open file; it lasts until the close.
+    virtual int lock(int fd) = 0;
+    // The file's path with every symbolic link resolved (realpath); empty on failure.
+    virtual std::filesystem::path realPath(const std::filesystem::path& file) = 0;
     // A new file from a template ending in XXXXXX, which is replaced by the name made; it gets
-    // the permissions of the file open on likeFd.
+    // the owner and permissions of the file open on likeFd.
     virtual int createTemp(std::string& pathTemplate, int likeFd) = 0;
     virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
     virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) = 0;
@@ -24,3 +35,13 @@ class FileCalls {
     virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual int unlink(const std::filesystem::path& file) = 0;
 };
+
+// Repeats a call that a signal interrupted (-1 with EINTR). Not for close, which has released
+// the descriptor even when it reports EINTR.
+template <class Call> auto retryInterrupted(Call call) {
+    for (;;) {
+        auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}

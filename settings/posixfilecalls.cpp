@@ -3,22 +3,51 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// O_NONBLOCK keeps a FIFO or device from holding the open (or a later read) until someone
+// answers; it changes nothing for a regular file.
 int PosixFileCalls::open(const std::filesystem::path& file) {
-    return ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+int PosixFileCalls::openForReading(const std::filesystem::path& file) {
+    return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+int PosixFileCalls::fstat(int fd, struct stat& info) {
+    return ::fstat(fd, &info);
+}
+
+int PosixFileCalls::stat(const std::filesystem::path& file, struct stat& info) {
+    return ::stat(file.c_str(), &info);
+}
+
+int PosixFileCalls::lock(int fd) {
+    return ::flock(fd, LOCK_EX);
+}
+
+std::filesystem::path PosixFileCalls::realPath(const std::filesystem::path& file) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(file.c_str(), nullptr),
+                                                         &std::free);
+    return resolved ? std::filesystem::path(resolved.get()) : std::filesystem::path();
 }
 
 int PosixFileCalls::createTemp(std::string& pathTemplate, int likeFd) {
     int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
-    // mkstemp makes the file 0600; the replaced file keeps the permissions it had.
+    // mkstemp makes the file 0600 and the caller's; the replaced file keeps its owner, group and
+    // permissions, and where the caller may not give it that owner there is no new file. The
+    // owner comes first, as a change of owner clears the set-user-ID bits.
     struct stat original {};
-    if (::fstat(likeFd, &original) == 0 && ::fchmod(fd, original.st_mode & 07777) == 0)
+    if (::fstat(likeFd, &original) == 0 && ::fchown(fd, original.st_uid, original.st_gid) == 0 &&
+        ::fchmod(fd, original.st_mode & 07777) == 0)
         return fd;
     int error = errno;
     ::close(fd);

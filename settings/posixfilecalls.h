@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "filecalls.h"
@@ -12,6 +13,11 @@
 class PosixFileCalls : public FileCalls {
   public:
     int open(const std::filesystem::path& file) override;
+    int openForReading(const std::filesystem::path& file) override;
+    int fstat(int fd, struct stat& info) override;
+    int stat(const std::filesystem::path& file, struct stat& info) override;
+    int lock(int fd) override;
+    std::filesystem::path realPath(const std::filesystem::path& file) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;

@@ -1,9 +1,11 @@
 #include "settingsaccess.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "cp1252.h"
 
@@ -11,6 +13,8 @@ namespace {
 
 constexpr std::size_t recordSize = 128;
 constexpr std::size_t maxTextLength = recordSize - 2;
+// Records 1 to 3, all that the program reads.
+constexpr std::size_t recordsSize = 3 * recordSize;
 
 std::size_t recordStart(int record) {
     return std::size_t(record - 1) * recordSize;
@@ -30,16 +34,35 @@ SettingsAccess::~SettingsAccess() {
 }
 
 bool SettingsAccess::load() {
-    std::array<char, 4096> buffer;
-    for (;;) {
-        ssize_t got = m_calls.read(m_fd, buffer.data(), buffer.size());
+    std::optional<std::size_t> size = readRecords(m_fd);
+    m_tailUnread = size && *size > m_content.size();
+    return size.has_value();
+}
+
+bool SettingsAccess::loadCopy(int source) {
+    return readRecords(source).has_value();
+}
+
+// Reads no more than the records and the size that fstat reported, so that neither a large file
+// nor one that grows while it is read makes an endless read.
+std::optional<std::size_t> SettingsAccess::readRecords(int fd) {
+    struct stat info {};
+    if (m_calls.fstat(fd, info) != 0)
+        return std::nullopt;
+    const auto size = std::size_t(info.st_size);
+    m_content.assign(std::min(size, recordsSize), '\0');
+    std::size_t done = 0;
+    while (done < m_content.size()) {
+        ssize_t got = retryInterrupted(
+            [&] { return m_calls.read(fd, m_content.data() + done, m_content.size() - done); });
+        if (got < 0)
+            return std::nullopt;
         if (got == 0)
-            return true;
-        if (got < 0 && errno != EINTR)
-            return false;
-        if (got > 0)
-            m_content.append(buffer.data(), std::size_t(got));
+            break;
+        done += std::size_t(got);
     }
+    m_content.resize(done);
+    return size;
 }
 
 std::optional<std::uint16_t> SettingsAccess::wordAt(std::size_t offset) const {
@@ -80,8 +103,13 @@ WriteResult SettingsAccess::writeInteger(int record, std::int16_t value) {
 bool SettingsAccess::close() {
     if (m_fd < 0)
         return true;
-    int fd = std::exchange(m_fd, -1);
-    return m_calls.close(fd) == 0;
+    return closeSynced(std::exchange(m_fd, -1));
+}
+
+// A close that a signal interrupted has released the descriptor all the same, and what was
+// written through it is synced already, so only another error counts.
+bool SettingsAccess::closeSynced(int fd) {
+    return m_calls.close(fd) == 0 || errno == EINTR;
 }
 
 bool SettingsAccess::put(std::size_t offset, std::string_view data) {
@@ -89,16 +117,19 @@ bool SettingsAccess::put(std::size_t offset, std::string_view data) {
     if (m_content.size() < offset + data.size())
         m_content.resize(offset + data.size(), '\0');
     m_content.replace(offset, data.size(), data);
-    switch (replaceFile()) {
-    case Replaced::Yes:
-        return true;
-    case Replaced::Failed:
-        return false;
-    case Replaced::NoTemporaryFile:
-        // Only the record itself is written where it belongs.
-        return writeAll(m_fd, data, offset) && m_calls.fsync(m_fd) == 0;
+    // A file whose tail was not read can only be written in place, or the tail would be lost.
+    if (!m_tailUnread) {
+        switch (replaceFile()) {
+        case Replaced::Yes:
+            return true;
+        case Replaced::Failed:
+            return false;
+        case Replaced::NoTemporaryFile:
+            break;
+        }
     }
-    return false;
+    // In place every byte but the record's is written as it was, so nothing else changes.
+    return writeContent(m_fd);
 }
 
 // Writes the new content beside the file and renames it over, so a failure at any step leaves
@@ -108,23 +139,23 @@ SettingsAccess::Replaced SettingsAccess::replaceFile() {
     int temp = m_calls.createTemp(tempName, m_fd);
     if (temp < 0)
         return Replaced::NoTemporaryFile;
-    bool written = writeAll(temp, m_content, 0) && m_calls.fsync(temp) == 0;
-    written = m_calls.close(temp) == 0 && written;
+    bool written = writeContent(temp);
+    written = closeSynced(temp) && written;
     if (written && m_calls.rename(tempName, m_file) == 0)
         return Replaced::Yes;
     m_calls.unlink(tempName);
     return Replaced::Failed;
 }
 
-bool SettingsAccess::writeAll(int fd, std::string_view data, std::size_t offset) {
-    while (!data.empty()) {
-        ssize_t done = m_calls.pwrite(fd, data.data(), data.size(), off_t(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
+bool SettingsAccess::writeContent(int fd) {
+    for (std::size_t offset = 0; offset < m_content.size();) {
+        ssize_t done = retryInterrupted([&] {
+            return m_calls.pwrite(fd, m_content.data() + offset, m_content.size() - offset,
+                                  off_t(offset));
+        });
         if (done <= 0)
             return false;
-        data.remove_prefix(std::size_t(done));
         offset += std::size_t(done);
     }
-    return true;
+    return retryInterrupted([&] { return m_calls.fsync(fd); }) == 0;
 }

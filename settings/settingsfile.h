@@ -9,11 +9,14 @@
 
 #include "filecalls.h"
 
+class SettingsAccess;
+
 enum class WriteResult { Done, RecordLength, IoFailure };
 
 // "Zendolaris.cfg": records of 128 bytes. Record 1 the card data path, record 2 the last
 // picture path, record 3 the spaces option (-1 on, 0 off). Every access opens the file by its
-// full path, does its records and closes it again, also on failure.
+// full path, holds a lock on it against the program's other copies, does its records and closes
+// it again, also on failure. Anything but a regular file in the file's place is refused.
 class SettingsFile {
   public:
     struct Startup {
@@ -22,7 +25,8 @@ class SettingsFile {
     };
 
     // The file lives in programFolder; when it can neither be opened for writing nor created
-    // there, the one in fallbackFolder is used for the rest of the run.
+    // there, the one in fallbackFolder is used for the rest of the run, and while that one is
+    // empty the program folder's file is read in its place.
     SettingsFile(std::filesystem::path programFolder, std::filesystem::path fallbackFolder);
     // The same, with the file calls going through calls, which must outlive this object.
     SettingsFile(std::filesystem::path programFolder, std::filesystem::path fallbackFolder,
@@ -36,7 +40,9 @@ class SettingsFile {
 
   private:
     std::filesystem::path file() const;
-    int openFile();
+    // Opens the file for an access, locked; target becomes its path behind any links.
+    int openFile(std::filesystem::path& target);
+    bool loadProgramFolderCopy(SettingsAccess& settings);
     // One access: opens, reads the file and runs records on it; failure when it cannot.
     template <class Result, class Records> Result access(Result failure, Records records);
     // An access of one record write, failing also when the close fails.

@@ -11,7 +11,21 @@ int FaultyFileCalls::open(const std::filesystem::path& file) {
         errno = EROFS;
         return -1;
     }
+    if (interrupt())
+        return -1;
     return track(PosixFileCalls::open(file));
+}
+
+int FaultyFileCalls::openForReading(const std::filesystem::path& file) {
+    if (interrupt())
+        return -1;
+    return track(PosixFileCalls::openForReading(file));
+}
+
+int FaultyFileCalls::lock(int fd) {
+    if (interrupt())
+        return -1;
+    return PosixFileCalls::lock(fd);
 }
 
 int FaultyFileCalls::createTemp(std::string& pathTemplate, int likeFd) {
@@ -27,6 +41,8 @@ ssize_t FaultyFileCalls::read(int fd, void* buffer, std::size_t size) {
         errno = EIO;
         return -1;
     }
+    if (interrupt())
+        return -1;
     return PosixFileCalls::read(fd, buffer, size);
 }
 
@@ -35,6 +51,8 @@ ssize_t FaultyFileCalls::pwrite(int fd, const void* data, std::size_t size, off_
         errno = ENOSPC;
         return -1;
     }
+    if (interrupt())
+        return -1;
     return PosixFileCalls::pwrite(fd, data, size, offset);
 }
 
@@ -43,14 +61,16 @@ int FaultyFileCalls::fsync(int fd) {
         errno = EIO;
         return -1;
     }
+    if (interrupt())
+        return -1;
     return PosixFileCalls::fsync(fd);
 }
 
 int FaultyFileCalls::close(int fd) {
     m_open.erase(fd);
     int result = PosixFileCalls::close(fd);
-    if (m_faults.closeFails) {
-        errno = EIO;
+    if (m_faults.closeFails || m_faults.interrupted) {
+        errno = m_faults.closeFails ? EIO : EINTR;
         return -1;
     }
     return result;
@@ -68,4 +88,13 @@ int FaultyFileCalls::track(int fd) {
     if (fd >= 0)
         m_open.insert(fd);
     return fd;
+}
+
+bool FaultyFileCalls::interrupt() {
+    if (!m_faults.interrupted)
+        return false;
+    m_interruptedLast = !m_interruptedLast;
+    if (m_interruptedLast)
+        errno = EINTR;
+    return m_interruptedLast;
 }

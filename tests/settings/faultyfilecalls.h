@@ -13,13 +13,18 @@
 class FaultyFileCalls : public PosixFileCalls {
   public:
     struct Faults {
-        bool openRefused = false; // as in a read-only folder, for every file under refusedFolder
+        // As in a read-only folder, for every file under refusedFolder: opening to write fails,
+        // reading works.
+        bool openRefused = false;
         bool noTemporaryFile = false;
         bool readFails = false;
         bool writeFails = false; // a full disk
         bool fsyncFails = false;
         bool closeFails = false; // closes, then reports an error, as NFS may on a full disk
         bool renameFails = false;
+        // A signal arrives during every call that can wait: each first attempt fails with EINTR,
+        // and every close, which is never repeated, closes and then reports it.
+        bool interrupted = false;
     };
 
     explicit FaultyFileCalls(Faults faults, std::filesystem::path refusedFolder = {});
@@ -27,6 +32,8 @@ class FaultyFileCalls : public PosixFileCalls {
     std::size_t openCount() const { return m_open.size(); }
 
     int open(const std::filesystem::path& file) override;
+    int openForReading(const std::filesystem::path& file) override;
+    int lock(int fd) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
@@ -36,8 +43,11 @@ class FaultyFileCalls : public PosixFileCalls {
 
   private:
     int track(int fd);
+    // True, with errno EINTR, when this attempt is the interrupted one.
+    bool interrupt();
 
     Faults m_faults;
     std::filesystem::path m_refusedFolder;
     std::set<int> m_open;
+    bool m_interruptedLast = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "faultyfilecalls.h"
 #include "filebytes.h"
+#include "scratchmount.h"
 #include "tempfolder.h"
 
 namespace {
@@ -39,6 +41,9 @@ const std::vector<Store> stores = {
 };
 
 std::string withRecord(std::string bytes, const Store& store) {
+    // Skipped records are zero.
+    if (bytes.size() < store.start)
+        bytes.resize(store.start, '\0');
     return bytes.replace(store.start, store.data.size(), store.data);
 }
 
@@ -162,6 +167,162 @@ TEST(SettingsFileDisk, ReplacingTheFileKeepsItsPermissions) {
     EXPECT_EQ(folderListing(program.path()), "Zendolaris.cfg ");
 }
 
+// The folders of one fault case, and the mount that a case may make.
+struct Disk {
+    Disk() { std::filesystem::create_directory(program); }
+    std::filesystem::path cfg() const { return program / "Zendolaris.cfg"; }
+
+    TempFolder base;
+    std::filesystem::path program = base.path() / "program";
+    std::filesystem::path fallback = base.path() / "config";
+    std::optional<ScratchMount> mount;
+};
+
+// Writes into file until the disk holds no more.
+void fillDisk(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(4096, 'f');
+    while (out.write(block.data(), std::streamsize(block.size())) && out.flush()) {
+    }
+}
+
+// oldFile with the first record's length replaced; its text is what follows.
+std::string withLength(std::uint16_t length) {
+    return std::string{char(length & 0xFF), char(length >> 8)} + oldFile.substr(2);
+}
+
+TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
+    using Startup = std::optional<std::pair<std::u16string, std::int16_t>>;
+    struct Case {
+        const char* name;
+        // Makes the fault on the disk, and returns what the file calls add to it.
+        std::function<Faults(Disk&)> make;
+        Startup startup; // nothing where the start-up read fails
+        std::u16string picture;
+        WriteResult stored;
+        std::optional<std::u16string> lastPicture; // read after the store
+        // What the disk holds afterwards.
+        std::function<void(const Disk&)> after;
+    };
+    const Store& picture = stores[1];
+    auto holds = [](std::string bytes) {
+        return [bytes](const Disk& d) { EXPECT_EQ(readBytes(d.cfg()), bytes); };
+    };
+    // A file of bytes, which the store changes in record 2 alone.
+    auto fileOf = [&](const char* name, std::string bytes, Startup startup, Faults faults = {}) {
+        return Case{name,
+                    [bytes, faults](Disk& d) {
+                        writeBytes(d.cfg(), bytes);
+                        return faults;
+                    },
+                    startup,
+                    u"17.jpg",
+                    WriteResult::Done,
+                    u"17.jpg",
+                    holds(withRecord(bytes, picture))};
+    };
+    constexpr std::uintmax_t terabyte = std::uintmax_t(1) << 40;
+    const std::vector<Case> cases = {
+        {"a link to a file in another folder",
+         [](Disk& d) {
+             const auto target = d.base.path() / "elsewhere" / "settings.cfg";
+             std::filesystem::create_directory(target.parent_path());
+             writeBytes(target, oldFile);
+             ::chmod(target.c_str(), 0640);
+             ::chown(target.c_str(), 4321, 4322);
+             std::filesystem::create_symlink("../elsewhere/settings.cfg", d.cfg());
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         [&](const Disk& d) {
+             const auto target = d.base.path() / "elsewhere" / "settings.cfg";
+             EXPECT_TRUE(std::filesystem::is_symlink(d.cfg()));
+             EXPECT_EQ(std::filesystem::read_symlink(d.cfg()), "../elsewhere/settings.cfg");
+             EXPECT_EQ(readBytes(target), withRecord(oldFile, picture));
+             struct stat info {};
+             ASSERT_EQ(::stat(target.c_str(), &info), 0);
+             EXPECT_EQ(info.st_mode & 07777, 0640u);
+             EXPECT_EQ(info.st_uid, 4321u);
+             EXPECT_EQ(info.st_gid, 4322u);
+             EXPECT_EQ(folderListing(target.parent_path()), "settings.cfg ");
+         }},
+        {"a dangling link",
+         [](Disk& d) {
+             std::filesystem::create_symlink("new.cfg", d.cfg());
+             return Faults{};
+         },
+         Startup({u"", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         [&](const Disk& d) {
+             EXPECT_TRUE(std::filesystem::is_symlink(d.cfg()));
+             EXPECT_EQ(readBytes(d.program / "new.cfg"), withRecord("", picture));
+         }},
+        {"neither folder can hold a file",
+         [](Disk& d) {
+             writeBytes(d.base.path() / "plain", "x");
+             d.program = d.base.path() / "plain" / "program";
+             d.fallback = d.base.path() / "plain" / "config";
+             return Faults{};
+         },
+         std::nullopt, u"17.jpg", WriteResult::IoFailure, std::nullopt,
+         [](const Disk& d) { EXPECT_EQ(readBytes(d.base.path() / "plain"), "x"); }},
+        {"the disk is full",
+         [](Disk& d) {
+             d.mount.emplace(d.program, std::size_t(64 * 1024));
+             writeBytes(d.cfg(), oldFile);
+             if (!d.mount->mounted())
+                 return Faults{.writeFails = true};
+             fillDisk(d.program / "filler");
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::IoFailure, u"pic", holds(oldFile)},
+        fileOf("cut off inside record 1", fromHex("14 00 43 3A 5C 52"), Startup({u"", 0})),
+        fileOf("cut off inside record 2", oldFile.substr(0, 131), Startup({u"C:\\db", 0})),
+        fileOf("cut off inside record 3", oldFile.substr(0, 257), Startup({u"C:\\db", 0})),
+        fileOf("L of 127", withLength(127), Startup({u"", -1})),
+        fileOf("L of 200", withLength(200), Startup({u"", -1})),
+        fileOf("L of 65535", withLength(65535), Startup({u"", -1})),
+        {"a path with a character that Windows-1252 lacks",
+         [](Disk& d) {
+             writeBytes(d.cfg(), oldFile);
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"C:\\\u0141\u00F3d\u017A.jpg", WriteResult::RecordLength,
+         u"pic", holds(oldFile)},
+        fileOf("every call that can wait is interrupted once", oldFile, Startup({u"C:\\db", -1}),
+               {.interrupted = true}),
+        {"a sparse file of a terabyte",
+         [&](Disk& d) {
+             writeBytes(d.cfg(), oldFile);
+             std::filesystem::resize_file(d.cfg(), terabyte);
+             return Faults{};
+         },
+         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         [&](const Disk& d) {
+             EXPECT_EQ(std::filesystem::file_size(d.cfg()), terabyte);
+             EXPECT_EQ(readBytes(d.cfg(), 512),
+                       withRecord(oldFile, picture) + std::string(254, '\0'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disk disk;
+        FaultyFileCalls calls(c.make(disk));
+        SettingsFile settings(disk.program, disk.fallback, calls);
+
+        const auto startup = settings.startupRead();
+        EXPECT_EQ(startup ? Startup({startup->datenpfad, startup->leerzeichen}) : std::nullopt,
+                  c.startup);
+        EXPECT_EQ(settings.storeLastPicture(c.picture), c.stored);
+        EXPECT_EQ(settings.readLastPicture(), c.lastPicture);
+        c.after(disk);
+        EXPECT_EQ(calls.openCount(), 0u);
+        if (std::filesystem::is_directory(disk.program)) {
+            EXPECT_EQ(folderListing(disk.program).find(".cfg."), std::string::npos)
+                << "no temporary file is left behind";
+        }
+    }
+}
+
 // Program folders in which no settings file can be opened for writing.
 struct UnusableProgramFolder {
     const char* name;
@@ -179,19 +340,60 @@ const std::vector<UnusableProgramFolder> unusableProgramFolders = {
          std::filesystem::create_directories(base / "prog" / "Zendolaris.cfg");
          return base / "prog";
      }},
+    // Neither can block an access nor be read without end.
+    {"a FIFO where the file should be",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         ::mkfifo((base / "prog" / "Zendolaris.cfg").c_str(), 0644);
+         return base / "prog";
+     }},
+    {"a socket where the file should be",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         makeSocket(base / "prog" / "Zendolaris.cfg");
+         return base / "prog";
+     }},
+    {"a link to /dev/zero",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         std::filesystem::create_symlink("/dev/zero", base / "prog" / "Zendolaris.cfg");
+         return base / "prog";
+     }},
+    {"a link to /dev/null",
+     [](const auto& base) {
+         std::filesystem::create_directory(base / "prog");
+         std::filesystem::create_symlink("/dev/null", base / "prog" / "Zendolaris.cfg");
+         return base / "prog";
+     }},
 };
+
+// The kind of what stands at file, where a link points, and whether a folder is empty.
+std::string whatIsAt(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(file, error).type();
+    std::string what = "type " + std::to_string(int(type));
+    if (type == std::filesystem::file_type::symlink)
+        what += " to " + std::filesystem::read_symlink(file).string();
+    if (type == std::filesystem::file_type::directory)
+        what += std::filesystem::is_empty(file) ? " empty" : " not empty";
+    return what;
+}
 
 TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
     for (const auto& c : unusableProgramFolders) {
         TempFolder base;
         const auto program = c.make(base.path());
         const auto fallback = base.path() / "config" / "Zendolaris";
+        const std::string before = whatIsAt(program / "Zendolaris.cfg");
         SettingsFile settings(program, fallback);
 
+        EXPECT_EQ(settings.startupRead()->datenpfad, u"") << c.name;
         EXPECT_EQ(settings.storeCardDataPath(u"C:\\karten.txt"), WriteResult::Done) << c.name;
         EXPECT_EQ(settings.startupRead()->datenpfad, u"C:\\karten.txt") << c.name;
         EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), fromHex("0D 00") + "C:\\karten.txt")
             << c.name;
+        EXPECT_EQ(whatIsAt(program / "Zendolaris.cfg"), before)
+            << c.name << ": what stands in the file's place is left alone";
     }
     TempFolder base;
     std::filesystem::create_directories(base.path() / "prog" / "Zendolaris.cfg");
@@ -201,16 +403,57 @@ TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
         << "the folder in the file's place is left alone";
 }
 
-TEST(SettingsFileFolder, AReadOnlyProgramFolderFallsBackAndKeepsItsFile) {
+// A program folder whose file holds oldFile but cannot be written: its settings are read until
+// the first store copies them with the new record into the fallback, which serves every access
+// from then on. sameFile is the program folder's file as a writable path.
+void expectReadOnlyFileReadUntilTheFirstStore(SettingsFile& settings,
+                                              const std::filesystem::path& program,
+                                              const std::filesystem::path& fallback,
+                                              const std::filesystem::path& sameFile) {
+    auto startup = settings.startupRead();
+    ASSERT_TRUE(startup);
+    EXPECT_EQ(startup->datenpfad, u"C:\\db");
+    EXPECT_EQ(startup->leerzeichen, -1);
+    EXPECT_EQ(settings.readLastPicture(), u"pic");
+
+    EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
+    EXPECT_EQ(readBytes(program / "Zendolaris.cfg"), oldFile);
+    EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), withRecord(oldFile, stores[2]));
+
+    // The store was the last one to count: a later change of the program folder's file is not
+    // read, or the option would go back to on.
+    writeBytes(sameFile, fromHex("02 00") + "C:" + std::string(126, '\0') + fromHex("FF FF"));
+    startup = settings.startupRead();
+    ASSERT_TRUE(startup);
+    EXPECT_EQ(startup->datenpfad, u"C:\\db");
+    EXPECT_EQ(startup->leerzeichen, 0);
+    EXPECT_EQ(settings.readLastPicture(), u"pic");
+}
+
+TEST(SettingsFileFolder, AReadOnlyProgramFolderIsReadUntilTheFirstStore) {
     TempFolder program;
     TempFolder fallback;
     writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+    // An empty file that an earlier start-up made holds no settings either.
+    writeBytes(fallback.path() / "Zendolaris.cfg", "");
     FaultyFileCalls calls({.openRefused = true}, program.path());
     SettingsFile settings(program.path(), fallback.path(), calls);
+    expectReadOnlyFileReadUntilTheFirstStore(settings, program.path(), fallback.path(),
+                                             program.path() / "Zendolaris.cfg");
+    EXPECT_EQ(calls.openCount(), 0u);
+}
 
-    EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
-    EXPECT_EQ(readBytes(program.path() / "Zendolaris.cfg"), oldFile);
-    EXPECT_EQ(readBytes(fallback.path() / "Zendolaris.cfg"), std::string(258, '\0'));
+TEST(SettingsFileFolder, AReadOnlyMountIsReadUntilTheFirstStore) {
+    TempFolder installed;
+    TempFolder program;
+    TempFolder fallback;
+    writeBytes(installed.path() / "Zendolaris.cfg", oldFile);
+    ScratchMount readOnly(program.path(), installed.path());
+    if (!readOnly.mounted())
+        GTEST_SKIP() << "this machine allows no read-only bind mount";
+    SettingsFile settings(program.path(), fallback.path());
+    expectReadOnlyFileReadUntilTheFirstStore(settings, program.path(), fallback.path(),
+                                             installed.path() / "Zendolaris.cfg");
 }
 
 TEST(SettingsFileFolder, TheFallbackStaysForTheRestOfTheRun) {

@@ -1,0 +1,97 @@
+#include "settingsfile.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "faultyfilecalls.h"
+#include "tempfolder.h"
+
+namespace {
+
+constexpr int storesEach = 1000;
+
+std::u16string numbered(int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// 0 for a record never stored.
+int numberIn(std::u16string_view text) {
+    return text.empty() ? 0 : std::stoi(std::string(text.begin(), text.end()));
+}
+
+enum Outcome { Kept, StoreFailed, ReadFailed, OwnStoreLost, OtherWentBack };
+
+// One copy of the program: stores 1, 2, ... into its record and reads both records after each
+// store; its own must hold what it stored, and the other copy's must never go backwards. Signals
+// interrupt its calls, the wait for the lock too.
+Outcome storeMany(const std::filesystem::path& folder, bool cardData) {
+    FaultyFileCalls calls({.interrupted = true});
+    SettingsFile settings(folder, {}, calls);
+    int othersLast = 0;
+    for (int i = 1; i <= storesEach; ++i) {
+        const std::u16string text = numbered(i);
+        const WriteResult stored =
+            cardData ? settings.storeCardDataPath(text) : settings.storeLastPicture(text);
+        if (stored != WriteResult::Done)
+            return StoreFailed;
+        const auto startup = settings.startupRead();
+        const auto picture = settings.readLastPicture();
+        if (!startup || !picture)
+            return ReadFailed;
+        const int own = numberIn(cardData ? startup->datenpfad : *picture);
+        const int other = numberIn(cardData ? *picture : startup->datenpfad);
+        if (own != i)
+            return OwnStoreLost;
+        if (other < othersLast)
+            return OtherWentBack;
+        othersLast = other;
+    }
+    return Kept;
+}
+
+TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
+    TempFolder folder;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::map<bool, pid_t> copies;
+    for (bool cardData : {true, false}) {
+        const pid_t copy = ::fork();
+        ASSERT_GE(copy, 0);
+        if (copy == 0) {
+            // The read ends when the parent closes its end, so that both copies start together.
+            ::close(start[1]);
+            char ignored;
+            (void)::read(start[0], &ignored, 1);
+            ::_exit(storeMany(folder.path(), cardData));
+        }
+        copies[cardData] = copy;
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+
+    const std::map<int, const char*> outcomes = {
+        {Kept, "kept"},
+        {StoreFailed, "a store failed"},
+        {ReadFailed, "a read failed"},
+        {OwnStoreLost, "its own store was lost"},
+        {OtherWentBack, "the other copy's record went backwards"},
+    };
+    for (const auto& [cardData, copy] : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_STREQ(outcomes.at(WEXITSTATUS(status)), "kept")
+            << "the copy that stores record " << (cardData ? 1 : 2);
+    }
+    SettingsFile settings(folder.path(), {});
+    EXPECT_EQ(settings.startupRead()->datenpfad, numbered(storesEach));
+    EXPECT_EQ(settings.readLastPicture(), numbered(storesEach));
+}
+
+} // namespace
