@@ -131,6 +131,50 @@ TEST(CardLookup, SearchAfterAMissShowsTheFirstHitEitherWay) {
     }
 }
 
+// Before each handler: a hit without "weitersuchen" after a continued miss, so that the viewer
+// button is enabled and the default and the previous position is not 0; the miss message is on
+// show again and nothing is selected.
+TEST(CardLookup, SearchBoxHandlersResetTheSearch) {
+    struct Case {
+        const char* name;
+        void (CardLookup::*handler)();
+        bool hidesNotFound;
+        bool selectsAll;
+    };
+    const Case cases[] = {
+        {"Change", &CardLookup::searchTextChanged, true, false},
+        {"Click", &CardLookup::searchBoxClicked, true, true},
+        {"GotFocus", &CardLookup::searchBoxFocused, false, true},
+    };
+    for (const auto& c : cases) {
+        Form1 form(threeLines);
+        form.typeAndSearch(u"ecc 85");
+        form.lookup.search();
+        form.lookup.search();
+        form.window.continueTicked = false;
+        form.lookup.search();
+        ASSERT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+        ASSERT_TRUE(form.window.viewerDefault);
+        ASSERT_EQ(form.lookup.state().previousPosition, 6);
+        form.window.notFoundShown = true;
+        form.window.selectionLength = 0;
+
+        (form.lookup.*c.handler)();
+        EXPECT_EQ(form.window.notFoundShown, !c.hidesNotFound) << c.name;
+        EXPECT_FALSE(form.window.viewerEnabled) << c.name;
+        EXPECT_TRUE(form.window.searchDefault) << c.name;
+        EXPECT_FALSE(form.window.viewerDefault) << c.name;
+        EXPECT_EQ(form.window.selectionLength, c.selectsAll ? 6u : 0u) << c.name;
+        EXPECT_EQ(form.window.cardNumberBox, u"") << c.name;
+        EXPECT_EQ(form.window.tubeBox, u"") << c.name;
+        EXPECT_EQ(form.window.searchBox, u"ecc 85") << c.name;
+        EXPECT_TRUE(form.lookup.state().freshSearch) << c.name;
+        EXPECT_EQ(form.lookup.state().position, 0) << c.name;
+        EXPECT_EQ(form.lookup.state().previousPosition, 6) << c.name;
+        EXPECT_EQ(form.lookup.state().card, u"1001") << c.name;
+    }
+}
+
 TEST(CardLookup, WithoutContinueEverySearchIsFreshAndHandsEnterToTheViewer) {
     Form1 form(threeLines);
     form.window.continueTicked = false;
