@@ -10,8 +10,8 @@ class LookupWindow;
 // in catalogues of any size.
 struct SearchState {
     std::u16string card; // the card number of the last hit
-    // One past the occurrence before the one on display: where a continued search looks for the
-    // occurrence shown last.
+    // Where the next continued search looks for the occurrence shown last: one past the
+    // occurrence before it, 0 after a reset.
     std::int32_t position = 0;
     std::int32_t previousPosition = 0; // position before the last continued search
     bool freshSearch = false;          // the next search starts from the beginning
