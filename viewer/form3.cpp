@@ -127,8 +127,8 @@ void Form3::printPicture() {
 
 void Form3::closeViewer() {
     m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());
-    m_main.setDefaultButton(Button::Command1, true);
-    m_main.setDefaultButton(Button::Command2, false);
+    m_main.setDefaultButton(Button::Search, true);
+    m_main.setDefaultButton(Button::Viewer, false);
     m_chooser.setCancelError(false);
     close();
 }
