@@ -158,12 +158,31 @@ std::string cpuModel()
     return "unknown CPU";
 }
 
+// How fast a scan reads memory depends on where the memory lies: on a virtual machine one 100 MB
+// buffer can read a quarter slower than another one, round after round. So the load and the rare
+// term's figures, whose peers do not read that memory, keep that many copies of what they read,
+// each in memory of its own, and take them in turn round by round.
+constexpr std::size_t copies = 4;
+
+// A contender that times f on the next of the items, one a round.
+template <class T, class F>
+Contender inTurn(std::vector<T>& items, F f)
+{
+    return [&items, f, next = std::size_t(0)]() mutable {
+        T& item = items[next++ % items.size()];
+        return cpuSeconds([&] { f(item); });
+    };
+}
+
 void loadFigures(const std::vector<Sample>& samples)
 {
     for (const Sample& s : samples) {
+        // Each round loads into one of them, emptied before the timing.
+        std::vector<CardText> texts(copies);
         const auto t = interleavedSeconds(
-            s.rounds, {[&] {
-                           CardText cards; // freed after the timing
+            s.rounds, {[&, next = std::size_t(0)]() mutable {
+                           CardText& cards = texts[next++ % copies];
+                           cards = CardText();
                            return cpuSeconds([&] {
                                check(cards.LoadFile(s.catalogue.path) == LoadError::None,
                                      "LoadFile");
@@ -181,24 +200,30 @@ void loadFigures(const std::vector<Sample>& samples)
 void findRareFigures(const std::vector<Sample>& samples)
 {
     for (const Sample& s : samples) {
-        const CardText cards = loaded(s.catalogue);
-        check(cards.Find(rareTerm, 0) == s.catalogue.rareOffset, "Find of the rare term");
-        const std::int64_t n = s.catalogue.bytes;
-        const Memory bytes = fileBytes(s.catalogue.path, static_cast<std::size_t>(n));
+        const auto n = static_cast<std::size_t>(s.catalogue.bytes);
+        std::vector<CardText> texts;
+        std::vector<Memory> buffers;
+        for (std::size_t i = 0; i < copies; ++i) {
+            texts.push_back(loaded(s.catalogue));
+            check(texts.back().Find(rareTerm, 0) == s.catalogue.rareOffset,
+                  "Find of the rare term");
+            buffers.push_back(fileBytes(s.catalogue.path, n));
+        }
         const auto t = interleavedSeconds(
             s.rounds,
-            {timed([&] { keep(cards.Find(rareTerm, 0)); }),
+            {inTurn(texts, [](const CardText& cards) { keep(cards.Find(rareTerm, 0)); }),
              process({"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()}),
-             timed([&] { keep(plainRead({bytes.get(), static_cast<std::size_t>(n)})); })});
+             inTurn(buffers, [n](const Memory& bytes) { keep(plainRead({bytes.get(), n})); })});
         const Spread rg = spread(roundRatios(t[1], t[0]));
         const Spread read = spread(roundRatios(t[2], t[0]));
-        std::string vsRg = versus("rg", throughput(n, t[1]), rg, "as fast");
-        std::string vsRead = versus("plain read", throughput(n, t[2]), read, "as fast");
+        std::string vsRg = versus("rg", throughput(s.catalogue.bytes, t[1]), rg, "as fast");
+        std::string vsRead =
+            versus("plain read", throughput(s.catalogue.bytes, t[2]), read, "as fast");
         if (&s == &samples.back()) {
             vsRg += atLeast(rg.median, 2.0);
             vsRead += atLeast(read.median, 0.75);
         }
-        report("find rare " + s.size, throughput(n, t[0]), {vsRg, vsRead});
+        report("find rare " + s.size, throughput(s.catalogue.bytes, t[0]), {vsRg, vsRead});
     }
 }
 
