@@ -57,15 +57,12 @@ std::ptrdiff_t scanPlain(const Char* text, std::size_t length, std::size_t start
 
 #if defined(__x86_64__)
 
-// Checks the candidates of one block. The mask has one bit per byte of the block: a set bit at
-// the first byte of a character says that the term may begin there.
+// Checks the candidates of one block (bit i: the term may begin at block + i).
 template <class Char>
 std::ptrdiff_t checkCandidates(const Char* text, std::size_t block, std::uint32_t mask,
                                const PackedTerm<Char>& term) {
-    if constexpr (sizeof(Char) == 2)
-        mask &= 0x55555555u;
     for (; mask != 0; mask &= mask - 1) {
-        std::size_t p = block + std::size_t(__builtin_ctz(mask)) / sizeof(Char);
+        std::size_t p = block + std::size_t(__builtin_ctz(mask));
         if (term.matchesAt(text + p))
             return std::ptrdiff_t(p);
     }
@@ -88,21 +85,34 @@ __m128i equal128(__m128i a, __m128i b) {
         return _mm_cmpeq_epi16(a, b);
 }
 
-// SSE2 is part of every x86-64 processor.
+// All ones in the lanes of the characters from text on where the term may begin. cases holds
+// both cases of the character at the term's first compared position, then of the second's.
+template <class Char>
+__m128i candidates128(const Char* text, const PackedTerm<Char>& term, const __m128i* cases) {
+    __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + term.first));
+    __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + term.second));
+    __m128i hit1 = _mm_or_si128(equal128<Char>(v1, cases[0]), equal128<Char>(v1, cases[1]));
+    __m128i hit2 = _mm_or_si128(equal128<Char>(v2, cases[2]), equal128<Char>(v2, cases[3]));
+    return _mm_and_si128(hit1, hit2);
+}
+
+// SSE2 is part of every x86-64 processor. A block is 16 characters: one vector of bytes, or two
+// of 16-bit characters whose lanes are packed into bytes, so that each character has one bit of
+// the mask.
 template <class Char>
 std::ptrdiff_t scanSse2(const Char* text, std::size_t length, std::size_t start,
                         const PackedTerm<Char>& term) {
-    constexpr std::size_t block = 16 / sizeof(Char);
     const std::size_t last = length - term.folded.size();
-    const __m128i lower1 = splat128(term.folded[term.first]), upper1 = splat128(term.otherCase[term.first]);
-    const __m128i lower2 = splat128(term.folded[term.second]), upper2 = splat128(term.otherCase[term.second]);
+    const __m128i cases[] = {splat128(term.folded[term.first]), splat128(term.otherCase[term.first]),
+                                splat128(term.folded[term.second]), splat128(term.otherCase[term.second])};
     std::size_t p = start;
-    for (; p + block - 1 <= last; p += block) {
-        __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p + term.first));
-        __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p + term.second));
-        __m128i hit1 = _mm_or_si128(equal128<Char>(v1, lower1), equal128<Char>(v1, upper1));
-        __m128i hit2 = _mm_or_si128(equal128<Char>(v2, lower2), equal128<Char>(v2, upper2));
-        auto mask = std::uint32_t(_mm_movemask_epi8(_mm_and_si128(hit1, hit2)));
+    for (; p + 15 <= last; p += 16) {
+        __m128i hits;
+        if constexpr (sizeof(Char) == 1)
+            hits = candidates128(text + p, term, cases);
+        else
+            hits = _mm_packs_epi16(candidates128(text + p, term, cases), candidates128(text + p + 8, term, cases));
+        auto mask = std::uint32_t(_mm_movemask_epi8(hits));
         if (mask != 0)
             if (auto found = checkCandidates(text, p, mask, term); found >= 0)
                 return found;
@@ -127,19 +137,33 @@ __attribute__((target("avx2"))) __m256i equal256(__m256i a, __m256i b) {
 }
 
 template <class Char>
+__attribute__((target("avx2"))) __m256i candidates256(const Char* text, const PackedTerm<Char>& term,
+                                                      const __m256i* cases) {
+    __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + term.first));
+    __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + term.second));
+    __m256i hit1 = _mm256_or_si256(equal256<Char>(v1, cases[0]), equal256<Char>(v1, cases[1]));
+    __m256i hit2 = _mm256_or_si256(equal256<Char>(v2, cases[2]), equal256<Char>(v2, cases[3]));
+    return _mm256_and_si256(hit1, hit2);
+}
+
+// The same over blocks of 32 characters. Packing works within each 128-bit half, so the packed
+// 64-bit quarters are put back in order.
+template <class Char>
 __attribute__((target("avx2"))) std::ptrdiff_t scanAvx2(const Char* text, std::size_t length,
                                                         std::size_t start, const PackedTerm<Char>& term) {
-    constexpr std::size_t block = 32 / sizeof(Char);
     const std::size_t last = length - term.folded.size();
-    const __m256i lower1 = splat256(term.folded[term.first]), upper1 = splat256(term.otherCase[term.first]);
-    const __m256i lower2 = splat256(term.folded[term.second]), upper2 = splat256(term.otherCase[term.second]);
+    const __m256i cases[] = {splat256(term.folded[term.first]), splat256(term.otherCase[term.first]),
+                                splat256(term.folded[term.second]), splat256(term.otherCase[term.second])};
     std::size_t p = start;
-    for (; p + block - 1 <= last; p += block) {
-        __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + term.first));
-        __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + term.second));
-        __m256i hit1 = _mm256_or_si256(equal256<Char>(v1, lower1), equal256<Char>(v1, upper1));
-        __m256i hit2 = _mm256_or_si256(equal256<Char>(v2, lower2), equal256<Char>(v2, upper2));
-        auto mask = std::uint32_t(_mm256_movemask_epi8(_mm256_and_si256(hit1, hit2)));
+    for (; p + 31 <= last; p += 32) {
+        __m256i hits;
+        if constexpr (sizeof(Char) == 1)
+            hits = candidates256(text + p, term, cases);
+        else
+            hits = _mm256_permute4x64_epi64(_mm256_packs_epi16(candidates256(text + p, term, cases),
+                                                               candidates256(text + p + 16, term, cases)),
+                                            0xD8);
+        auto mask = std::uint32_t(_mm256_movemask_epi8(hits));
         if (mask != 0)
             if (auto found = checkCandidates(text, p, mask, term); found >= 0)
                 return found;
