@@ -52,7 +52,7 @@ struct Query {
     std::u16string term(const std::u16string& text) const {
         if (length == 0)
             return own;
-        std::u16string piece = text.substr(std::min(offset, text.size()), length);
+        std::u16string piece = text.substr(offset % (text.size() + 1), length);
         for (std::size_t i = 0; i < piece.size() && i < 8; ++i)
             if (flips >> i & 1)
                 piece[i] = model::otherCase(piece[i]);
