@@ -53,7 +53,7 @@ struct Query {
         if (length == 0)
             return own;
         std::u16string piece = text.substr(offset % (text.size() + 1), length);
-        for (std::size_t i = 0; i < piece.size() && i < 8; ++i)
+        for (std::size_t i = 0; i < piece.size(); ++i)
             if (flips >> i & 1)
                 piece[i] = model::otherCase(piece[i]);
         return piece;
@@ -114,6 +114,8 @@ void checkScans(const std::string& bytes, const std::vector<Query>& queries) {
         const std::u16string term = query.term(text);
         const std::int32_t start = query.startIn(text);
         const auto packed = PackedTerm::make(term);
+        require(packed.has_value() == (!term.empty() && model::toWindows1252(term).has_value()),
+                "a term was packed although the code page lacks it, or the other way round");
         if (!packed || start < 0 || std::size_t(start) + term.size() > bytes.size())
             continue;
         const std::int32_t expected = model::firstMatch(text, term, start);
