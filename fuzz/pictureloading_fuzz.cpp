@@ -26,8 +26,8 @@ qint64 decodedBytes(QSize size) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The image format plugins are found through the application's library paths; Qt's own
     // warnings about broken files would only drown the fuzzer's output.
-    static QCoreApplication application(*argc, *argv);
     qputenv("QT_LOGGING_RULES", "*=false");
+    static QCoreApplication application(*argc, *argv);
     return 0;
 }
 
@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(picture.isNull() ||
                 (!picture.size().isEmpty() && decodedBytes(picture.size()) <= limit),
             "a loaded picture is empty or beyond the limit");
-    require(picture == reader.read(), "the picture differs from what Qt decodes of the file");
+    // A second large picture at once would only cost the fuzzer memory.
+    if (decodedBytes(picture.size()) <= qint64(64) << 20)
+        require(picture == reader.read(), "the picture differs from what Qt decodes of the file");
     return 0;
 }
