@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,29 +142,29 @@ void decode(Content& content) {
 }
 
 struct LineIndex {
-    PageBuffer starts;
-    std::size_t count = 0;
+    std::vector<std::uint32_t> counts;
+    std::size_t lineEnds = 0;
 };
 
 // Makes every line end CR LF and indexes the lines.
 template <class Char, class Indexer>
-LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index) {
+LoadError indexLines(Content& content, Indexer indexLineCounts, LineIndex& index) {
     auto text = [&] { return reinterpret_cast<Char*>(content.text.bytes()); };
     auto build = [&] {
-        index.starts = PageBuffer(lineStartCapacity(content.length) * sizeof(std::uint32_t));
-        return indexLineStarts(text(), content.length, index.starts.words());
+        index.counts.resize(lineBlockCount(content.length));
+        return indexLineCounts(text(), content.length, index.counts.data());
     };
-    auto count = build();
-    if (!count) {
+    auto lineEnds = build();
+    if (!lineEnds) {
         const std::size_t added = countLoneLineEnds(text(), content.length);
         if (content.length + added > maxLength)
             return LoadError::TooLarge;
         content.text.resize((content.length + added) * sizeof(Char));
         convertLoneLineEnds(text(), content.length, added);
         content.length += added;
-        count = build();
+        lineEnds = build();
     }
-    index.count = *count;
+    index.lineEnds = *lineEnds;
     return LoadError::None;
 }
 
@@ -171,7 +172,7 @@ LoadError load(const std::filesystem::path& path, Content& content, LineIndex& i
     if (auto error = readWholeFile(path, content); error != LoadError::None)
         return error;
     decode(content);
-    return content.wide ? indexLines<char16_t>(content, indexLineStartsPlain<char16_t>, index)
+    return content.wide ? indexLines<char16_t>(content, indexLinesPlain<char16_t>, index)
                         : indexLines<std::uint8_t>(content, fastestLineIndexer(), index);
 }
 
@@ -196,8 +197,10 @@ LoadError CardText::LoadFile(const std::filesystem::path& path) {
     m_text = std::move(content.text);
     m_wide = content.wide;
     m_length = std::int32_t(content.length);
-    m_lineStarts = std::move(index.starts);
-    m_lineCount = index.count;
+    m_lineCounts = std::move(index.counts);
+    // A LF that ends the text starts no line.
+    const bool lfLast = m_length > 0 && CharAt(m_length) == u'\n';
+    m_lineCount = index.lineEnds + 1 - std::size_t(lfLast);
     return LoadError::None;
 }
 
@@ -222,13 +225,18 @@ std::int32_t CardText::Find(std::u16string_view term, std::int32_t start) const 
 std::int32_t CardText::GetLineFromChar(std::int32_t offset) const {
     if (m_lineCount == 0)
         return 0;
-    const std::uint32_t* starts = m_lineStarts.words();
-    auto key = std::uint32_t(std::max(offset, 0));
-    return std::int32_t(std::upper_bound(starts, starts + m_lineCount, key) - starts - 1);
+    const auto at = std::size_t(std::clamp(offset, 0, m_length));
+    const std::size_t line = m_wide ? lineEndsBefore(wideText(), m_lineCounts.data(), at)
+                                    : lineEndsBefore(m_text.bytes(), m_lineCounts.data(), at);
+    return std::int32_t(std::min(line, m_lineCount - 1));
 }
 
 std::int32_t CardText::lineStart(std::int32_t line) const {
-    return m_lineCount == 0 ? 0 : std::int32_t(m_lineStarts.words()[line]);
+    if (line <= 0)
+        return 0;
+    const auto length = std::size_t(m_length), n = std::size_t(line);
+    return std::int32_t(m_wide ? afterLineEndIndexed(wideText(), length, m_lineCounts.data(), n)
+                               : afterLineEndIndexed(m_text.bytes(), length, m_lineCounts.data(), n));
 }
 
 std::optional<char16_t> CardText::CharAt(std::int32_t index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,46 +46,94 @@ void convertLoneLineEnds(Char* text, std::size_t length, std::size_t added) {
     }
 }
 
-// The line starts of text[from, length) after those already in starts[0, count): one after each
-// LF that ends a CR LF; crBefore says whether text[from - 1] is a CR. Gives the number of lines,
-// or nothing at a lone CR or LF. A LF that ends the text starts no line.
+// The line index: for each block of lineBlock characters, the number of LFs before it. Loading
+// then writes one count per block instead of one entry per line, and a line or a line's start
+// is found by counting within a single block.
+constexpr std::size_t lineBlock = 4096;
+
+// How many counts the line indexers write for a text of length characters: one for each block
+// start at or before its end.
+constexpr std::size_t lineBlockCount(std::size_t length) {
+    return length / lineBlock + 1;
+}
+
+// Counts the LFs of text[from, length) on from lineEnds, those before from, and writes the
+// count at each block start; crBefore says whether text[from - 1] is a CR. Gives the number of
+// LFs, or nothing at a lone CR or LF.
 template <class Char>
-std::optional<std::size_t> finishLineStarts(const Char* text, std::size_t from, std::size_t length,
-                                            bool crBefore, std::uint32_t* starts,
-                                            std::size_t count) {
+std::optional<std::size_t> finishLineCounts(const Char* text, std::size_t from, std::size_t length,
+                                            bool crBefore, std::uint32_t* counts,
+                                            std::size_t lineEnds) {
     for (std::size_t i = from; i < length; ++i) {
+        if (i % lineBlock == 0)
+            counts[i / lineBlock] = std::uint32_t(lineEnds);
         const Char c = text[i];
         if (crBefore != (c == '\n'))
             return std::nullopt;
-        if (c == '\n')
-            starts[count++] = std::uint32_t(i + 1);
+        lineEnds += c == '\n';
         crBefore = c == '\r';
     }
     if (crBefore)
         return std::nullopt;
-    if (count > 1 && starts[count - 1] == length)
-        --count;
+    if (length % lineBlock == 0)
+        counts[length / lineBlock] = std::uint32_t(lineEnds);
+    return lineEnds;
+}
+
+// The line index of a text with no lone CR or LF, written to counts (which must hold
+// lineBlockCount(length) entries). Gives the number of LFs, or nothing when the text holds a
+// lone CR or LF.
+template <class Char>
+std::optional<std::size_t> indexLinesPlain(const Char* text, std::size_t length, std::uint32_t* counts) {
+    return finishLineCounts(text, 0, length, false, counts, 0);
+}
+
+// The number of LFs in text[from, to).
+template <class Char>
+std::size_t countLineEnds(const Char* text, std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i)
+        count += text[i] == '\n';
     return count;
 }
 
-// How many entries the line start indexers need for a text of length characters: a text of
-// CR LF pairs has at most length / 2 + 1 lines.
-constexpr std::size_t lineStartCapacity(std::size_t length) {
-    return length / 2 + 1;
+// The offset just after the n-th LF (counted from 1) of text[from, to), which holds it.
+template <class Char>
+std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std::size_t n) {
+    for (std::size_t i = from; i < to; ++i)
+        if (text[i] == '\n' && --n == 0)
+            return i + 1;
+    return to;
 }
 
-// The start offsets of the lines of a text with no lone CR or LF, written to starts (which must
-// hold lineStartCapacity(length) entries): 0 first, then one after every LF that is not the
-// last character. Gives the number of lines, or nothing when the text holds a lone CR or LF.
+#if defined(__x86_64__)
+// The same for 8-bit text, vectorised: a block is counted in well under a microsecond.
+template <>
+std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to);
+template <>
+std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to, std::size_t n);
+#endif
+
+// The line that holds the character at offset (at most length) of an indexed text: the LFs
+// before it.
 template <class Char>
-std::optional<std::size_t> indexLineStartsPlain(const Char* text, std::size_t length,
-                                                std::uint32_t* starts) {
-    starts[0] = 0;
-    return finishLineStarts(text, 0, length, false, starts, 1);
+std::size_t lineEndsBefore(const Char* text, const std::uint32_t* counts, std::size_t offset) {
+    const std::size_t block = offset / lineBlock;
+    return counts[block] + countLineEnds(text, block * lineBlock, offset);
+}
+
+// The offset after the n-th LF (counted from 1) of an indexed text of length characters, which
+// holds at least n; its block is the last whose count is below n.
+template <class Char>
+std::size_t afterLineEndIndexed(const Char* text, std::size_t length, const std::uint32_t* counts,
+                                std::size_t n) {
+    const std::uint32_t* end = counts + lineBlockCount(length);
+    const auto block = std::size_t(std::upper_bound(counts, end, std::uint32_t(n - 1)) - counts - 1);
+    return afterLineEnd(text, block * lineBlock, length, n - counts[block]);
 }
 
 using LineIndexFunction = std::optional<std::size_t> (*)(const std::uint8_t* text, std::size_t length,
-                                                         std::uint32_t* starts);
+                                                         std::uint32_t* counts);
 
 struct LineIndexVariant {
     const char* name;

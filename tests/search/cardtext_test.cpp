@@ -70,6 +70,21 @@ TEST(CardText, LineEndsBelongToTheLineTheyEnd) {
     EXPECT_EQ(cards.CharAt(7), std::nullopt);
 }
 
+// Lines of every length up to 99 over several thousand characters, so that line ends fall on
+// both sides of every 16, 64 and 4096 character boundary, in 8-bit and in 16-bit text.
+TEST(CardText, LinesAgreeOverLongTexts) {
+    for (std::string_view character : {"x", "\xCE\xA9"}) {
+        std::string bytes;
+        for (std::size_t n = 0; bytes.size() < 40000; n = (n + 1) % 100) {
+            for (std::size_t k = 0; k < n; ++k)
+                bytes += character;
+            bytes += "\r\n";
+        }
+        SCOPED_TRACE(character);
+        expectAgreement(loaded(bytes));
+    }
+}
+
 TEST(CardText, ReadsTheFileAsItsCodePage) {
     struct Case {
         const char* name;
