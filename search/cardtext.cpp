@@ -45,7 +45,16 @@ struct Content {
     bool wide = false;
 };
 
-LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
+// The LFs per block of the text; the number of LFs is missing while the counts do not describe
+// the text as it stands.
+struct LineIndex {
+    std::vector<std::uint32_t> counts;
+    std::optional<std::size_t> lineEnds;
+};
+
+// Reads the file in pieces and counts the lines of each piece while it is still in the cache,
+// supposing the common case: 8-bit text with CR LF line ends.
+LoadError readWholeFile(const std::filesystem::path& path, Content& content, LineIndex& index) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
@@ -61,9 +70,18 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
         return LoadError::TooLarge;
     const auto size = std::size_t(status.st_size);
     PageBuffer buffer(size);
-    std::size_t done = 0;
+    std::vector<std::uint32_t> counts(lineBlockCount(size));
+    const LineIndexFunction countLines = fastestLineIndexer();
+    LineCounter counter;
+    bool counting = true;
+    constexpr std::size_t piece = 256 << 10;
+    std::size_t done = 0, counted = 0;
+    auto countUpTo = [&](std::size_t end) {
+        counting = counting && countLines(buffer.bytes(), counted, end, counts.data(), counter);
+        counted = end;
+    };
     while (done < size) {
-        ssize_t got = read(file.get(), buffer.bytes() + done, size - done);
+        ssize_t got = read(file.get(), buffer.bytes() + done, std::min(piece, size - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -71,7 +89,13 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
         if (got == 0)
             break;
         done += std::size_t(got);
+        // Each piece counted starts at a block's start.
+        countUpTo(done / lineBlock * lineBlock);
     }
+    countUpTo(done);
+    if (counting && finishLineIndex(done, counts.data(), counter))
+        index.lineEnds = counter.lineEnds;
+    index.counts = std::move(counts);
     content = {std::move(buffer), done, false};
     return LoadError::None;
 }
@@ -109,15 +133,15 @@ bool fitsCodePage(std::string_view bytes) {
 
 // Windows-1252 unless the bytes are UTF-8: marked so by a byte order mark, or well-formed and
 // holding characters beyond ASCII. A UTF-8 text whose characters all are in the code page is
-// stored as 8-bit text too.
-void decode(Content& content) {
+// stored as 8-bit text too. Gives whether the text changed.
+bool decode(Content& content) {
     std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     } else {
         std::size_t high = firstNonAscii(bytes);
         if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
-            return;
+            return false;
     }
     const std::size_t skipped = content.length - bytes.size(), size = bytes.size();
     if (fitsCodePage(bytes)) {
@@ -127,7 +151,7 @@ void decode(Content& content) {
         for (std::size_t length; !bytes.empty(); bytes.remove_prefix(length))
             out[content.length++] = *codePageByte(bytes, length);
         content.text.resize(content.length);
-        return;
+        return true;
     }
     // The bytes move to the upper half of a buffer of twice their size and are decoded into it
     // from its start: no character has more 16-bit units than bytes, so the writing never
@@ -139,22 +163,20 @@ void decode(Content& content) {
                                 reinterpret_cast<char16_t*>(buffer));
     content.text.resize(content.length * sizeof(char16_t));
     content.wide = true;
+    return true;
 }
 
-struct LineIndex {
-    std::vector<std::uint32_t> counts;
-    std::size_t lineEnds = 0;
-};
-
-// Makes every line end CR LF and indexes the lines.
+// Makes every line end CR LF and indexes the lines, unless the reading did.
 template <class Char, class Indexer>
-LoadError indexLines(Content& content, Indexer indexLineCounts, LineIndex& index) {
+LoadError completeLineIndex(Content& content, Indexer countLines, LineIndex& index) {
     auto text = [&] { return reinterpret_cast<Char*>(content.text.bytes()); };
     auto build = [&] {
         index.counts.resize(lineBlockCount(content.length));
-        return indexLineCounts(text(), content.length, index.counts.data());
+        return indexLines(countLines, text(), content.length, index.counts.data());
     };
-    auto lineEnds = build();
+    auto& lineEnds = index.lineEnds;
+    if (!lineEnds)
+        lineEnds = build();
     if (!lineEnds) {
         const std::size_t added = countLoneLineEnds(text(), content.length);
         if (content.length + added > maxLength)
@@ -164,16 +186,16 @@ LoadError indexLines(Content& content, Indexer indexLineCounts, LineIndex& index
         content.length += added;
         lineEnds = build();
     }
-    index.lineEnds = *lineEnds;
     return LoadError::None;
 }
 
 LoadError load(const std::filesystem::path& path, Content& content, LineIndex& index) {
-    if (auto error = readWholeFile(path, content); error != LoadError::None)
+    if (auto error = readWholeFile(path, content, index); error != LoadError::None)
         return error;
-    decode(content);
-    return content.wide ? indexLines<char16_t>(content, indexLinesPlain<char16_t>, index)
-                        : indexLines<std::uint8_t>(content, fastestLineIndexer(), index);
+    if (decode(content))
+        index.lineEnds.reset();
+    return content.wide ? completeLineIndex<char16_t>(content, countLinesPlain<char16_t>, index)
+                        : completeLineIndex<std::uint8_t>(content, fastestLineIndexer(), index);
 }
 
 template <class Char>
@@ -200,7 +222,7 @@ LoadError CardText::LoadFile(const std::filesystem::path& path) {
     m_lineCounts = std::move(index.counts);
     // A LF that ends the text starts no line.
     const bool lfLast = m_length > 0 && CharAt(m_length) == u'\n';
-    m_lineCount = index.lineEnds + 1 - std::size_t(lfLast);
+    m_lineCount = *index.lineEnds + 1 - std::size_t(lfLast);
     return LoadError::None;
 }
 

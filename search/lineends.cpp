@@ -16,34 +16,36 @@ std::uint32_t lineEndMask(const std::uint8_t* text) {
 
 // Compares the LF positions of each 16 bytes with the CR positions shifted on by one: in a text
 // of CR LF pairs only they are equal, so one comparison checks a whole block.
-std::optional<std::size_t> indexLinesSse2(const std::uint8_t* text, std::size_t length,
-                                          std::uint32_t* counts) {
+bool countLinesSse2(const std::uint8_t* text, std::size_t from, std::size_t to,
+                    std::uint32_t* counts, LineCounter& counter) {
     const __m128i cr = _mm_set1_epi8('\r');
-    std::size_t lineEnds = 0;
-    std::uint32_t crCarry = 0;
-    std::size_t i = 0;
-    for (; i + 16 <= length; i += 16) {
+    std::size_t lineEnds = counter.lineEnds;
+    std::uint32_t crCarry = counter.crBefore;
+    std::size_t i = from;
+    for (; i + 16 <= to; i += 16) {
         if (i % lineBlock == 0)
             counts[i / lineBlock] = std::uint32_t(lineEnds);
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const auto crs = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
         const std::uint32_t lfs = lineEndMask(text + i);
         if ((((crs << 1) | crCarry) & 0xFFFF) != lfs)
-            return std::nullopt;
+            return false;
         crCarry = crs >> 15;
         lineEnds += std::size_t(__builtin_popcount(lfs));
     }
-    return finishLineCounts(text, i, length, crCarry != 0, counts, lineEnds);
+    counter = {lineEnds, crCarry != 0};
+    return countLinesPlain(text, i, to, counts, counter);
 }
 
 // The same over 64 bytes at a time, in two AVX2 comparisons.
-__attribute__((target("avx2,popcnt"))) std::optional<std::size_t>
-indexLinesAvx2(const std::uint8_t* text, std::size_t length, std::uint32_t* counts) {
+__attribute__((target("avx2,popcnt"))) bool countLinesAvx2(const std::uint8_t* text, std::size_t from,
+                                                            std::size_t to, std::uint32_t* counts,
+                                                            LineCounter& counter) {
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
-    std::size_t lineEnds = 0;
-    std::uint64_t crCarry = 0;
-    std::size_t i = 0;
-    for (; i + 64 <= length; i += 64) {
+    std::size_t lineEnds = counter.lineEnds;
+    std::uint64_t crCarry = counter.crBefore;
+    std::size_t i = from;
+    for (; i + 64 <= to; i += 64) {
         if (i % lineBlock == 0)
             counts[i / lineBlock] = std::uint32_t(lineEnds);
         __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
@@ -53,11 +55,12 @@ indexLinesAvx2(const std::uint8_t* text, std::size_t length, std::uint32_t* coun
         std::uint64_t lfs = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
                             std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
         if (((crs << 1) | crCarry) != lfs)
-            return std::nullopt;
+            return false;
         crCarry = crs >> 63;
         lineEnds += std::size_t(__builtin_popcountll(lfs));
     }
-    return finishLineCounts(text, i, length, crCarry != 0, counts, lineEnds);
+    counter = {lineEnds, crCarry != 0};
+    return countLinesPlain(text, i, to, counts, counter);
 }
 
 // The same bytes for the plain loops, which finish what the vectors leave.
@@ -105,11 +108,11 @@ std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t
 #endif
 
 std::vector<LineIndexVariant> availableLineIndexers() {
-    std::vector<LineIndexVariant> indexers{{"plain", indexLinesPlain<std::uint8_t>}};
+    std::vector<LineIndexVariant> indexers{{"plain", countLinesPlain<std::uint8_t>}};
 #if defined(__x86_64__)
-    indexers.push_back({"sse2", indexLinesSse2});
+    indexers.push_back({"sse2", countLinesSse2});
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
-        indexers.push_back({"avx2", indexLinesAvx2});
+        indexers.push_back({"avx2", countLinesAvx2});
 #endif
     return indexers;
 }

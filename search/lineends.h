@@ -57,35 +57,51 @@ constexpr std::size_t lineBlockCount(std::size_t length) {
     return length / lineBlock + 1;
 }
 
-// Counts the LFs of text[from, length) on from lineEnds, those before from, and writes the
-// count at each block start; crBefore says whether text[from - 1] is a CR. Gives the number of
-// LFs, or nothing at a lone CR or LF.
+// Where the indexing of a text stands: the LFs before it, and whether a CR comes last.
+struct LineCounter {
+    std::size_t lineEnds = 0;
+    bool crBefore = false;
+};
+
+// Counts the LFs of text[from, to) on from the counter, the text before from, and writes the
+// count at each block start. Gives false at a lone CR or LF.
 template <class Char>
-std::optional<std::size_t> finishLineCounts(const Char* text, std::size_t from, std::size_t length,
-                                            bool crBefore, std::uint32_t* counts,
-                                            std::size_t lineEnds) {
-    for (std::size_t i = from; i < length; ++i) {
+bool countLinesPlain(const Char* text, std::size_t from, std::size_t to, std::uint32_t* counts,
+                     LineCounter& counter) {
+    for (std::size_t i = from; i < to; ++i) {
         if (i % lineBlock == 0)
-            counts[i / lineBlock] = std::uint32_t(lineEnds);
+            counts[i / lineBlock] = std::uint32_t(counter.lineEnds);
         const Char c = text[i];
-        if (crBefore != (c == '\n'))
-            return std::nullopt;
-        lineEnds += c == '\n';
-        crBefore = c == '\r';
+        if (counter.crBefore != (c == '\n'))
+            return false;
+        counter.lineEnds += c == '\n';
+        counter.crBefore = c == '\r';
     }
-    if (crBefore)
-        return std::nullopt;
-    if (length % lineBlock == 0)
-        counts[length / lineBlock] = std::uint32_t(lineEnds);
-    return lineEnds;
+    return true;
 }
 
-// The line index of a text with no lone CR or LF, written to counts (which must hold
-// lineBlockCount(length) entries). Gives the number of LFs, or nothing when the text holds a
-// lone CR or LF.
-template <class Char>
-std::optional<std::size_t> indexLinesPlain(const Char* text, std::size_t length, std::uint32_t* counts) {
-    return finishLineCounts(text, 0, length, false, counts, 0);
+// A line indexer counts a text piece by piece, each piece starting at a multiple of lineBlock,
+// into counts that hold lineBlockCount(length) entries, length being the whole text's.
+using LineIndexFunction = bool (*)(const std::uint8_t* text, std::size_t from, std::size_t to,
+                                   std::uint32_t* counts, LineCounter& counter);
+
+// Completes the index of a text of length characters once all of it is counted; gives false
+// when it ends in a lone CR.
+inline bool finishLineIndex(std::size_t length, std::uint32_t* counts, const LineCounter& counter) {
+    if (length % lineBlock == 0)
+        counts[length / lineBlock] = std::uint32_t(counter.lineEnds);
+    return !counter.crBefore;
+}
+
+// The line index of a whole text in one piece. Gives the number of LFs, or nothing when the text
+// holds a lone CR or LF.
+template <class Char, class Indexer>
+std::optional<std::size_t> indexLines(Indexer countLines, const Char* text, std::size_t length,
+                                      std::uint32_t* counts) {
+    LineCounter counter;
+    if (!countLines(text, 0, length, counts, counter) || !finishLineIndex(length, counts, counter))
+        return std::nullopt;
+    return counter.lineEnds;
 }
 
 // The number of LFs in text[from, to).
@@ -131,9 +147,6 @@ std::size_t afterLineEndIndexed(const Char* text, std::size_t length, const std:
     const auto block = std::size_t(std::upper_bound(counts, end, std::uint32_t(n - 1)) - counts - 1);
     return afterLineEnd(text, block * lineBlock, length, n - counts[block]);
 }
-
-using LineIndexFunction = std::optional<std::size_t> (*)(const std::uint8_t* text, std::size_t length,
-                                                         std::uint32_t* counts);
 
 struct LineIndexVariant {
     const char* name;

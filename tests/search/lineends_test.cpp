@@ -1,5 +1,7 @@
 #include "lineends.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +17,7 @@ using Starts = std::vector<std::uint32_t>;
 std::optional<Starts> index(const LineIndexVariant& variant, const std::string& text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::vector<std::uint32_t> counts(lineBlockCount(text.size()));
-    auto lineEnds = variant.index(bytes, text.size(), counts.data());
+    auto lineEnds = indexLines(variant.index, bytes, text.size(), counts.data());
     if (!lineEnds)
         return std::nullopt;
     Starts starts{0};
@@ -83,6 +85,40 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
     for (const auto& variant : availableLineIndexers())
         for (const auto& c : cases)
             EXPECT_EQ(index(variant, c.text), c.expected) << variant.name << ": " << c.name;
+}
+
+// Counted in pieces of whole blocks, as the reading does, the index is the one of the whole text,
+// and a lone line end in any piece, a CR LF split between pieces included, is found.
+TEST(LineIndex, EveryVariantCountsInPieces) {
+    const std::string lines = std::string(lineBlock - 1, 'x') + "\r\n" + linesOverBlocks().first;
+    const std::optional<std::size_t> noLoneEnd{}, loneAt[] = {0, lineBlock - 1, lineBlock, 2 * lineBlock + 5};
+    for (const auto& variant : availableLineIndexers()) {
+        for (std::size_t piece : {lineBlock, 2 * lineBlock}) {
+            for (std::optional<std::size_t> lone : {noLoneEnd, loneAt[0], loneAt[1], loneAt[2], loneAt[3]}) {
+                SCOPED_TRACE(std::string(variant.name) + " pieces of " + std::to_string(piece) +
+                             ", lone line end at " + (lone ? std::to_string(*lone) : "none"));
+                std::string text = lines;
+                // An x becomes a lone LF; a CR or LF becomes an x, leaving its partner alone.
+                if (lone)
+                    text[*lone] = text[*lone] == 'x' ? '\n' : 'x';
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+                std::vector<std::uint32_t> whole(lineBlockCount(text.size())), pieces(whole.size());
+                const auto lineEnds = indexLines(variant.index, bytes, text.size(), whole.data());
+                EXPECT_EQ(lineEnds.has_value(), !lone);
+                LineCounter counter;
+                bool counting = true;
+                for (std::size_t from = 0; from < text.size(); from += piece)
+                    counting = counting && variant.index(bytes, from, std::min(from + piece, text.size()),
+                                                         pieces.data(), counter);
+                counting = counting && finishLineIndex(text.size(), pieces.data(), counter);
+                ASSERT_EQ(counting, !lone);
+                if (counting) {
+                    EXPECT_EQ(pieces, whole);
+                    EXPECT_EQ(counter.lineEnds, *lineEnds);
+                }
+            }
+        }
+    }
 }
 
 // A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges and the
