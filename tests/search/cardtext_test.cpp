@@ -266,8 +266,8 @@ TEST(CardText, RefusedMemoryFailsTheLoad) {
 
 // The highest memory in use while loading, over what was in use before: at most twice the file
 // (where every line end is a lone LF, or the text is held in 16-bit characters, the text itself
-// takes that), 4 bytes of line index per line, and a little for the huge pages that the
-// buffers round up to.
+// takes that), a line index of a few bytes per 4 KB of text, however many lines, and a little
+// for the huge pages that the buffers round up to.
 TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
     struct Case {
         const char* name;
@@ -294,9 +294,7 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
         const std::size_t before = statusKilobytes("VmRSS");
         ASSERT_EQ(cards.LoadFile(path), LoadError::None);
         const std::size_t peak = (statusKilobytes("VmHWM") - before) * 1024;
-        const auto lines = std::size_t(cards.GetLineFromChar(cards.Length() - 1)) + 1;
-        EXPECT_LE(peak, 2 * fileSize + 4 * lines + fileSize / 16 + (6 << 20))
-            << "file " << fileSize << ", lines " << lines;
+        EXPECT_LE(peak, 2 * fileSize + fileSize / 16 + (6 << 20)) << "file " << fileSize;
         std::filesystem::remove(path);
     }
 }
