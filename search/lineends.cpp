@@ -15,7 +15,8 @@ std::uint32_t lineEndMask(const std::uint8_t* text) {
 }
 
 // Compares the LF positions of each 16 bytes with the CR positions shifted on by one: in a text
-// of CR LF pairs only they are equal, so one comparison checks a whole block.
+// of CR LF pairs only they are equal, so one comparison checks all 16. The LFs are counted, not
+// located.
 bool countLinesSse2(const std::uint8_t* text, std::size_t from, std::size_t to,
                     std::uint32_t* counts, LineCounter& counter) {
     const __m128i cr = _mm_set1_epi8('\r');
