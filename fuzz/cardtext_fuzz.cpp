@@ -95,17 +95,42 @@ std::string narrowed(const std::u16string& text) {
     return {text.begin(), text.end()};
 }
 
+// The LFs before each block start, or nothing for a text with a lone CR or LF.
+std::optional<std::vector<std::uint32_t>> modelBlockCounts(const std::u16string& text) {
+    if (model::withCrLf(text) != text)
+        return std::nullopt;
+    std::vector<std::uint32_t> counts;
+    std::uint32_t lineEnds = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i % lineBlock == 0)
+            counts.push_back(lineEnds);
+        lineEnds += i < text.size() && text[i] == u'\n';
+    }
+    return counts;
+}
+
+// Each indexer on the whole text at once and block by block, as a load counts what it reads.
 void checkLineIndexers(const std::string& bytes) {
-    const auto expected = modelLineStarts(widened(bytes));
+    const auto expected = modelBlockCounts(widened(bytes));
+    const auto lineEnds = std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
     const auto text = exactCopy<std::uint8_t>(bytes);
     for (const LineIndexVariant& indexer : availableLineIndexers()) {
-        std::vector<std::uint32_t> starts(lineStartCapacity(bytes.size()));
-        const auto count = indexer.index(text.get(), bytes.size(), starts.data());
-        require(count.has_value() == expected.has_value(), "an indexer misjudged a lone CR or LF");
-        if (count) {
-            starts.resize(*count);
-            require(starts == *expected, "an indexer gave wrong line starts");
-        }
+        std::vector<std::uint32_t> counts(lineBlockCount(bytes.size()));
+        const auto counted = indexLines(indexer.index, text.get(), bytes.size(), counts.data());
+        require(counted.has_value() == expected.has_value(), "an indexer misjudged a lone CR or LF");
+        if (counted)
+            require(counts == *expected && *counted == lineEnds, "an indexer gave wrong counts");
+
+        std::vector<std::uint32_t> pieces(lineBlockCount(bytes.size()));
+        LineCounter counter;
+        bool whole = true;
+        for (std::size_t from = 0; whole && from < bytes.size(); from += lineBlock)
+            whole = indexer.index(text.get(), from, std::min(from + lineBlock, bytes.size()),
+                                  pieces.data(), counter);
+        whole = whole && finishLineIndex(bytes.size(), pieces.data(), counter);
+        require(whole == expected.has_value(), "counting in pieces misjudged a lone CR or LF");
+        if (whole)
+            require(pieces == *expected, "counting in pieces gave wrong counts");
     }
 }
 
