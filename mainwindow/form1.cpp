@@ -173,12 +173,8 @@ void Form1::load()
 void Form1::loadCardData()
 {
     m_commonDialog1.setFilter(cardDataFilter);
-    try {
-        if (!m_commonDialog1.ShowOpen(this))
-            return;
-    } catch (const ChooserCancelled&) {
+    if (!m_commonDialog1.ShowOpen(this))
         return;
-    }
     if (m_cards.LoadFile(std::filesystem::path(m_commonDialog1.FileName().toStdU16String())) != LoadError::None)
         return;
     // A path too long for its record stays unstored; the card data stays loaded.
@@ -204,6 +200,12 @@ void Form1::resetSearch(bool hideNotFound, bool selectSearchText)
     m_text2->clear();
     m_text3->clear();
     m_lookup.resetSearch();
+}
+
+void Form1::giveDefaultToSearch()
+{
+    setDefaultButton(Button::Command1, true);
+    setDefaultButton(Button::Command2, false);
 }
 
 void Form1::showViewer()

@@ -188,7 +188,6 @@ void Form3Test::firstOpening() {
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QVERIFY2(!session.openings()[0].viewerVisible, "the chooser opens before the viewer shows");
-    QVERIFY(session.chooser().CancelError());
     QCOMPARE(shownPicture(viewer).size(), choosePicture ? QSize(640, 360) : QSize(0, 0));
     const QString stored = choosePicture          ? picture
                            : cardDataChosenBefore ? session.cardData
@@ -315,7 +314,6 @@ void Form3Test::closeBoxRunsNoCloseStep() {
     QCOMPARE(QString::fromStdU16String(session.record2()), first);
     QVERIFY(session.isDefault("Command2"));
     QVERIFY(!session.isDefault("Command1"));
-    QVERIFY(session.chooser().CancelError());
 
     // The next opening is preset from record 2 as last written.
     session.answer({std::nullopt});
@@ -353,7 +351,6 @@ void Form3Test::enterAndEscClose() {
     QCOMPARE(QString::fromStdU16String(session.record2()), picture);
     QVERIFY(session.isDefault("Command1"));
     QVERIFY(!session.isDefault("Command2"));
-    QVERIFY(!session.chooser().CancelError());
     QCOMPARE(session.openings().size(), 1);
 }
 
@@ -374,7 +371,6 @@ void Form3Test::failingSettingsEndNothing() {
     control<QPushButton>(viewer, "Command1")->click();
     QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
     QVERIFY(session.isDefault("Command1"));
-    QVERIFY(!session.chooser().CancelError());
     QCOMPARE(session.record2(), u"/alt/123.jpg");
 }
 

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <exception>
 #include <functional>
 
 #include <QString>
 
 class QFileDialog;
 class QWidget;
-
-// Raised by ShowOpen for a cancel while CancelError is on.
-class ChooserCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "file chooser cancelled"; }
-};
 
 // The program's one open-file chooser, shared by the main window and the viewer: what one of
 // them leaves in it is what the other finds.
@@ -29,11 +22,9 @@ public:
     const QString& Filter() const { return m_filter; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
     const QString& FileName() const { return m_fileName; }
-    void setCancelError(bool on) { m_cancelError = on; }
-    bool CancelError() const { return m_cancelError; }
 
     // Modal. True when a file was confirmed (FileName is then its full path); false for a
-    // cancel while CancelError is off; throws ChooserCancelled for a cancel while it is on.
+    // cancel, which leaves FileName as it was.
     bool ShowOpen(QWidget* parent = nullptr);
 
     void setExec(Exec exec) { m_exec = std::move(exec); }
@@ -42,6 +33,5 @@ private:
     QString m_startFolder;
     QString m_filter;
     QString m_fileName;
-    bool m_cancelError = false;
     Exec m_exec;
 };
