@@ -4,7 +4,7 @@
 
 #include "cardlookup.h"
 
-FakeLookupWindow::FakeLookupWindow(std::u16string searchText, int continueOption)
+FakeLookupWindow::FakeLookupWindow(std::u16string searchText, bool continueOption)
     : m_searchText(std::move(searchText)), m_continueOption(continueOption)
 {
 }
@@ -12,13 +12,5 @@ FakeLookupWindow::FakeLookupWindow(std::u16string searchText, int continueOption
 void FakeLookupWindow::type(const std::u16string& text)
 {
     m_searchText = text;
-    m_lookup->resetSearch();
-}
-
-void FakeLookupWindow::setSearchText(const std::u16string& text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    m_lookup->resetSearch();
+    m_lookup->searchTextChanged();
 }

@@ -217,7 +217,7 @@ void searchCommandFigures(const Sample& s, const CardText& cards)
     // A fresh search as after typing: the spaces option rewrites the term, raising the Change
     // handler.
     const auto freshSearch = [&](const std::u16string& typed, int runs) {
-        FakeLookupWindow window(typed, 1);
+        FakeLookupWindow window(typed, true);
         CardLookup lookup(cards, window);
         window.attach(lookup);
         std::vector<double> times;
@@ -242,7 +242,7 @@ void continuedSearchFigure(const Sample& s, const CardText& cards)
 {
     const std::int32_t hits = countHits(cards);
     const double seconds = medianSeconds(3, [&] {
-        FakeLookupWindow window(commonTerm, 1);
+        FakeLookupWindow window(commonTerm, true);
         CardLookup lookup(cards, window);
         window.attach(lookup);
         window.type(commonTerm);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "artwork.h"
@@ -65,9 +66,9 @@ Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QStri
     buildMenus();
     keepToWindowButtons(*this);
 
-    connect(m_text1, &QLineEdit::textChanged, this, [this] { resetSearch(true, false); });
-    connect(m_text1, &SearchBox::clicked, this, [this] { resetSearch(true, true); });
-    connect(m_text1, &SearchBox::focusEntered, this, [this] { resetSearch(false, true); });
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { m_lookup.searchTextChanged(); });
+    connect(m_text1, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
+    connect(m_text1, &SearchBox::focusEntered, this, [this] { m_lookup.searchBoxFocused(); });
     connect(m_command1, &QPushButton::clicked, this, [this] { m_lookup.search(); });
     connect(m_command2, &QPushButton::clicked, this, &Form1::showViewer);
 }
@@ -185,27 +186,13 @@ void Form1::toggleSpacesOption()
 {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
-    m_settings.storeSpacesOption(spacesOption());
-}
-
-void Form1::resetSearch(bool hideNotFound, bool selectSearchText)
-{
-    if (hideNotFound)
-        m_label3->hide();
-    m_command2->setEnabled(false);
-    setDefaultButton(Button::Command1, true);
-    setDefaultButton(Button::Command2, false);
-    if (selectSearchText)
-        selectAllSearchText();
-    m_text2->clear();
-    m_text3->clear();
-    m_lookup.resetSearch();
+    m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
 }
 
 void Form1::giveDefaultToSearch()
 {
-    setDefaultButton(Button::Command1, true);
-    setDefaultButton(Button::Command2, false);
+    setDefaultButton(Button::Search, true);
+    setDefaultButton(Button::Viewer, false);
 }
 
 void Form1::showViewer()
@@ -249,6 +236,8 @@ std::u16string Form1::searchText() const
 
 void Form1::setSearchText(const std::u16string& text)
 {
+    // The lookup runs the Change handler itself when its write changes the text.
+    const QSignalBlocker quiet(m_text1);
     m_text1->setText(QString::fromStdU16String(text));
 }
 
@@ -262,14 +251,14 @@ void Form1::focusSearchBox()
     m_text1->setFocus(Qt::OtherFocusReason);
 }
 
-std::int16_t Form1::spacesOption() const
+bool Form1::spacesOption() const
 {
-    return m_menü_leerzeichen->isChecked() ? -1 : 0;
+    return m_menü_leerzeichen->isChecked();
 }
 
-int Form1::continueOption() const
+bool Form1::continueOption() const
 {
-    return m_check1->isChecked() ? 1 : 0;
+    return m_check1->isChecked();
 }
 
 void Form1::setCardNumber(const std::u16string& text)
@@ -287,12 +276,12 @@ void Form1::setNotFoundVisible(bool visible)
     m_label3->setVisible(visible);
 }
 
-void Form1::enableViewerButton()
+void Form1::setViewerButtonEnabled(bool enabled)
 {
-    m_command2->setEnabled(true);
+    m_command2->setEnabled(enabled);
 }
 
 void Form1::setDefaultButton(Button button, bool isDefault)
 {
-    (button == Button::Command1 ? m_command1 : m_command2)->setDefault(isDefault);
+    (button == Button::Search ? m_command1 : m_command2)->setDefault(isDefault);
 }

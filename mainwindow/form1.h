@@ -43,7 +43,7 @@ public:
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
     void load();
 
-    const std::u16string& karte() const { return m_lookup.state().karte; }
+    const std::u16string& karte() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
     FileChooser& CommonDialog1() { return m_commonDialog1; }
@@ -59,12 +59,12 @@ public:
     void setSearchText(const std::u16string& text) override;
     void selectAllSearchText() override;
     void focusSearchBox() override;
-    std::int16_t spacesOption() const override;
-    int continueOption() const override;
+    bool spacesOption() const override;
+    bool continueOption() const override;
     void setCardNumber(const std::u16string& text) override;
     void setTubeText(const std::u16string& text) override;
     void setNotFoundVisible(bool visible) override;
-    void enableViewerButton() override;
+    void setViewerButtonEnabled(bool enabled) override;
     void setDefaultButton(Button button, bool isDefault) override;
 
 protected:
@@ -80,8 +80,6 @@ private:
     }
     void buildControls();
     void buildMenus();
-    // What the search box's Change, Click and GotFocus handlers share.
-    void resetSearch(bool hideNotFound, bool selectSearchText);
     void loadCardData();
     void toggleSpacesOption();
     void showViewer();

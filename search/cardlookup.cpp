@@ -12,72 +12,81 @@ CardLookup::CardLookup(const CardText& cards, LookupWindow& window) : m_cards(ca
 void CardLookup::search() {
     m_window.setCardNumber(u"");
     m_window.setTubeText(u"");
-    m_state.karte.clear();
+    m_state.card.clear();
     std::u16string tubeText;
     m_window.setNotFoundVisible(false);
 
-    // A write that changes the search box resets the search state before the mode is chosen.
-    std::u16string term;
-    if (m_window.spacesOption() == -1) {
-        term = normaliseTerm(m_window.searchText());
+    // The rewritten term goes back into the search box also when it is unchanged; a change
+    // resets the search state before the mode is chosen.
+    const std::u16string typed = m_window.searchText();
+    std::u16string term = typed;
+    if (m_window.spacesOption()) {
+        term = normaliseTerm(typed);
         m_window.setSearchText(term);
-    } else {
-        term = m_window.searchText();
+        if (term != typed)
+            searchTextChanged();
     }
 
-    std::int32_t start = 0;
-    std::int32_t r;
-    if (m_window.continueOption() == 1 && m_state.neue_suche != -1) {
-        m_state.suchpos_alt = m_state.suchpos;
-        m_state.suchpos = m_cards.Find(term, m_state.suchpos_alt) + 1;
-        start = m_state.suchpos;
-        r = m_cards.Find(term, m_state.suchpos);
+    const bool continueTicked = m_window.continueOption();
+    std::int32_t hit;
+    if (continueTicked && !m_state.freshSearch) {
+        m_state.previousPosition = m_state.position;
+        const std::int32_t shownLast = m_cards.Find(term, m_state.previousPosition);
+        m_state.position = shownLast + 1;
+        // Nothing found from 0 leaves position at 0: the scan from there is the one just made.
+        hit = m_state.position == m_state.previousPosition ? shownLast
+                                                           : m_cards.Find(term, m_state.position);
     } else {
-        m_state.neue_suche = 0;
-        r = m_cards.Find(term, 0);
+        m_state.freshSearch = false;
+        hit = m_cards.Find(term, 0);
     }
 
-    if (r == -1) {
+    if (hit == -1) {
         m_window.setNotFoundVisible(true);
         m_window.selectAllSearchText();
         m_window.focusSearchBox();
     } else {
-        m_window.enableViewerButton();
-        if (m_window.continueOption() == 0) {
-            m_window.setDefaultButton(Button::Command1, false);
-            m_window.setDefaultButton(Button::Command2, true);
+        m_window.setViewerButtonEnabled(true);
+        if (!continueTicked) {
+            m_window.setDefaultButton(Button::Search, false);
+            m_window.setDefaultButton(Button::Viewer, true);
         }
-        std::int32_t pos = m_cards.Find(term, start);
-        const std::int32_t line = m_cards.GetLineFromChar(pos);
-        // Back to the first character of the hit line: the LF before it lies in the line above.
-        std::int32_t index = 0;
-        while (pos >= 0) {
-            if (pos == 0) {
-                index = 1;
-                break;
-            }
-            --pos;
-            if (m_cards.GetLineFromChar(pos) < line) {
-                index = pos + 2;
-                break;
-            }
-        }
-        if (index > 0) {
-            CardLine card = readCardLine(m_cards, index);
-            m_state.karte = std::move(card.number);
-            tubeText = std::move(card.tubes);
-        }
+        const std::int32_t lineStart = m_cards.lineStart(m_cards.GetLineFromChar(hit));
+        CardLine line = readCardLine(m_cards, std::int64_t(lineStart) + 1);
+        m_state.card = std::move(line.number);
+        tubeText = std::move(line.tubes);
     }
 
-    m_window.setCardNumber(m_state.karte);
+    m_window.setCardNumber(m_state.card);
     m_window.setTubeText(tubeText);
 }
 
-void CardLookup::resetSearch() {
-    m_state.neue_suche = -1;
-    m_state.suchpos = 0;
+void CardLookup::searchTextChanged() {
+    resetSearch(true, false);
+}
+
+void CardLookup::searchBoxClicked() {
+    resetSearch(true, true);
+}
+
+void CardLookup::searchBoxFocused() {
+    resetSearch(false, true);
+}
+
+void CardLookup::resetSearch(bool hideNotFound, bool selectSearchText) {
+    if (hideNotFound)
+        m_window.setNotFoundVisible(false);
+    m_window.setViewerButtonEnabled(false);
+    m_window.setDefaultButton(Button::Search, true);
+    m_window.setDefaultButton(Button::Viewer, false);
+    if (selectSearchText)
+        m_window.selectAllSearchText();
+    m_window.setCardNumber(u"");
+    m_window.setTubeText(u"");
+    m_state.freshSearch = true;
+    m_state.position = 0;
 }
 
 void CardLookup::resetPosition() {
-    m_state.suchpos = 0;
+    m_state.position = 0;
 }

@@ -231,6 +231,10 @@ std::int32_t CardText::GetLineFromChar(std::int32_t offset) const {
     return std::int32_t(std::upper_bound(starts, starts + m_lineCount, key) - starts - 1);
 }
 
+std::int32_t CardText::lineStart(std::int32_t line) const {
+    return m_lineCount == 0 ? 0 : std::int32_t(m_lineStarts.words()[line]);
+}
+
 std::optional<char16_t> CardText::CharAt(std::int32_t index) const {
     if (index < 1 || index > m_length)
         return std::nullopt;

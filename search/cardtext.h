@@ -32,6 +32,8 @@ public:
 
     // Number of the line that holds the character at offset (0-based lines).
     std::int32_t GetLineFromChar(std::int32_t offset) const;
+    // Offset of the first character of a line that GetLineFromChar gave.
+    std::int32_t lineStart(std::int32_t line) const;
 
     // The character at a 1-based index, or nothing past the end of the text.
     std::optional<char16_t> CharAt(std::int32_t index) const;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-enum class Button { Command1, Command2 };
+enum class Button { Search, Viewer };
 
-// What the card lookup needs of the main window. Writing a different search text raises the
-// search box's Change handler before setSearchText returns; writing the same text raises
-// nothing. Moving the focus into the search box from another control raises its GotFocus
-// handler.
+// What the card lookup needs of the main window. The window forwards the search box's Change,
+// Click and GotFocus events to the lookup (CardLookup::searchTextChanged, searchBoxClicked,
+// searchBoxFocused) and does nothing else on them. setSearchText raises no Change: the lookup
+// runs that handler itself when the text it writes differs. Moving the focus into the search box
+// from another control raises GotFocus, inside focusSearchBox or right after it.
 class LookupWindow {
 public:
     virtual ~LookupWindow() = default;
@@ -17,11 +17,11 @@ public:
     virtual void setSearchText(const std::u16string& text) = 0;
     virtual void selectAllSearchText() = 0;
     virtual void focusSearchBox() = 0;
-    virtual std::int16_t spacesOption() const = 0; // -1 checked, 0 not
-    virtual int continueOption() const = 0;        // 1 ticked, 0 not
+    virtual bool spacesOption() const = 0;   // the card data writes a space between letters and digits
+    virtual bool continueOption() const = 0; // "weitersuchen" ticked
     virtual void setCardNumber(const std::u16string& text) = 0;
     virtual void setTubeText(const std::u16string& text) = 0;
     virtual void setNotFoundVisible(bool visible) = 0;
-    virtual void enableViewerButton() = 0;
+    virtual void setViewerButtonEnabled(bool enabled) = 0;
     virtual void setDefaultButton(Button button, bool isDefault) = 0;
 };

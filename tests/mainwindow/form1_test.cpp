@@ -20,7 +20,7 @@ namespace {
 struct Shown {
     QString card;
     bool notFound;
-    int suchpos;
+    int position;
     bool viewerEnabled;
 };
 
@@ -57,6 +57,7 @@ private slots:
     void continuedSearchOfTheWorkedExample_data();
     void continuedSearchOfTheWorkedExample();
     void spacesOptionRewritesTheTerm();
+    void rewriteThatChangesTheTermResetsTheButtons();
     void hitWithoutContinueMakesTheViewerButtonDefault();
     void tabOrder();
     void enterPressesTheDefaultOrFocusedButton();
@@ -164,9 +165,9 @@ void Form1Test::windowAndInitialStates()
     QCOMPARE(accessibleName(started.control<QLabel>("Image1")), QString("Röhrenbild"));
 
     const SearchState& state = form.searchState();
-    QVERIFY(state.karte.empty());
-    QCOMPARE(state.suchpos, 0);
-    QCOMPARE(state.suchpos_alt, 0);
+    QVERIFY(state.card.empty());
+    QCOMPARE(state.position, 0);
+    QCOMPARE(state.previousPosition, 0);
 }
 
 void Form1Test::menus()
@@ -208,7 +209,7 @@ void Form1Test::rightAfterStart()
     auto* text1 = started.control<QLineEdit>("Text1");
     QCOMPARE(QApplication::focusWidget(), text1);
     QCOMPARE(text1->selectedText(), QString("Suchbezeichung"));
-    QCOMPARE(started.form.searchState().neue_suche, -1);
+    QVERIFY(started.form.searchState().freshSearch);
     QVERIFY(started.control<QPushButton>("Command1")->isDefault());
 
     int changes = 0;
@@ -228,7 +229,7 @@ void Form1Test::editHandlers_data()
     QTest::addColumn<bool>("selectsAll");
     QTest::addColumn<QStringList>("raised");
     QTest::newRow("Change by typing") << "type" << true << false << QStringList{"Change"};
-    QTest::newRow("Change by a program write") << "write" << true << false << QStringList{"Change"};
+    QTest::newRow("Change by a write into the box") << "write" << true << false << QStringList{"Change"};
     QTest::newRow("Click in the focused box") << "click" << true << true << QStringList{"Click"};
     QTest::newRow("click from another control: GotFocus, then Click")
         << "click from Command1" << true << true << QStringList{"GotFocus", "Click"};
@@ -268,7 +269,7 @@ void Form1Test::editHandlers()
     if (how == "type")
         press(Qt::Key_4);
     else if (how == "write")
-        form.setSearchText(u"pl 50");
+        text1->setText(QStringLiteral("pl 50"));
     else if (how.startsWith("click"))
         QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(8, text1->height() / 2));
     else if (how == "tab")
@@ -286,8 +287,8 @@ void Form1Test::editHandlers()
     QCOMPARE(text1->selectedText() == text1->text(), selectsAll);
     QVERIFY(started.control<QLineEdit>("Text2")->text().isEmpty());
     QVERIFY(started.control<QLineEdit>("Text3")->text().isEmpty());
-    QCOMPARE(form.searchState().neue_suche, -1);
-    QCOMPARE(form.searchState().suchpos, 0);
+    QVERIFY(form.searchState().freshSearch);
+    QCOMPARE(form.searchState().position, 0);
     QCOMPARE(form.karte(), u"1003"); // none of the handlers touches karte
 }
 
@@ -320,7 +321,7 @@ void Form1Test::gotFocusOnlyFromAnotherControl()
     QCOMPARE(log, QStringList());
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
     QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
-    QCOMPARE(form.searchState().neue_suche, 0);
+    QVERIFY(!form.searchState().freshSearch);
     // The selection stays on show while the focus is elsewhere.
     text1->selectAll();
     press(Qt::Key_Tab);
@@ -366,7 +367,7 @@ void Form1Test::continuedSearchOfTheWorkedExample()
         QCOMPARE(QString::fromStdU16String(started.form.karte()), expected.card);
         QCOMPARE(started.control<QLineEdit>("Text3")->text().isEmpty(), expected.card.isEmpty());
         QCOMPARE(started.control<QLabel>("Label3")->isVisible(), expected.notFound);
-        QCOMPARE(started.form.searchState().suchpos, expected.suchpos);
+        QCOMPARE(started.form.searchState().position, expected.position);
         QVERIFY2(started.control<QPushButton>("Command2")->isEnabled() == expected.viewerEnabled,
                  qPrintable(row));
         QVERIFY2(command1->isDefault(), qPrintable(row));
@@ -387,10 +388,39 @@ void Form1Test::spacesOptionRewritesTheTerm()
     press(Qt::Key_Return);
     QCOMPARE(text1->text(), QString("ECC 85"));
     QCOMPARE(started.form.karte(), u"1001");
-    QCOMPARE(started.form.searchState().suchpos, 0); // a fresh search
+    QCOMPARE(started.form.searchState().position, 0); // a fresh search
     press(Qt::Key_Return);
     QCOMPARE(started.form.karte(), u"1002");
-    QCOMPARE(started.form.searchState().suchpos, 6);
+    QCOMPARE(started.form.searchState().position, 6);
+}
+
+// The search runs the Change handler for its own rewrite; the box's signal stays quiet, so that
+// the handler does not run a second time inside the write.
+void Form1Test::rewriteThatChangesTheTermResetsTheButtons()
+{
+    StartedWindow started("1001 ABC1\r\n");
+    auto* text1 = started.control<QLineEdit>("Text1");
+    auto* command1 = started.control<QPushButton>("Command1");
+    auto* command2 = started.control<QPushButton>("Command2");
+    started.control<QCheckBox>("Check1")->setChecked(false);
+    QTest::keyClicks(text1, "abc1");
+    press(Qt::Key_Return);
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
+    QVERIFY(command2->isEnabled() && command2->isDefault());
+
+    // The option is switched on in the menu, which leaves the box alone; "suchen" is pressed
+    // without taking the focus, as Enter would open the viewer now.
+    started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
+    QStringList changes;
+    connect(text1, &QLineEdit::textChanged, [&changes](const QString& text) { changes << text; });
+    command1->click();
+    QCOMPARE(text1->text(), QString("abc 1"));
+    QCOMPARE(changes, QStringList());
+    QVERIFY(started.control<QLabel>("Label3")->isVisible());
+    QVERIFY(!command2->isEnabled());
+    QVERIFY(command1->isDefault());
+    QVERIFY(!command2->isDefault());
+    QVERIFY(started.form.searchState().card.empty());
 }
 
 void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault()
@@ -549,7 +579,7 @@ void Form1Test::infoTwiceGivesOneAboutWindow()
     QCOMPARE(accessibleName(about->findChild<QLabel*>("Label2")),
              about->findChild<QLabel*>("Label2")->text());
     // The main window's state is untouched by it.
-    QCOMPARE(started.form.searchState().neue_suche, -1);
+    QVERIFY(started.form.searchState().freshSearch);
     QVERIFY(started.control<QPushButton>("Command1")->isDefault());
     about->close();
     QTRY_VERIFY(!about);

@@ -100,7 +100,7 @@ void StartupTest::firstStartCancelled()
         QVERIFY(first.shownBeforeWindow);
         QVERIFY(first.cards().empty());
         QVERIFY(!first.optionOn()); // created checked, replaced by the stored 0
-        QCOMPARE(first.form.searchState().suchpos, 0);
+        QCOMPARE(first.form.searchState().position, 0);
         QVERIFY(QFile::exists(folder.filePath("Zendolaris.cfg")));
         QCOMPARE(settingsBytes(folder.path()), QByteArray());
     }
@@ -196,7 +196,7 @@ void StartupTest::unreadableSettingsStartAsFirstStart()
     // The toggle keeps its new mark for the run although it cannot be stored.
     start.form.findChild<QAction*>("menü_leerzeichen")->trigger();
     QVERIFY(start.optionOn());
-    QCOMPARE(start.form.spacesOption(), -1);
+    QVERIFY(start.form.spacesOption());
 }
 
 void StartupTest::pathLengthLimit_data()
@@ -259,7 +259,7 @@ void StartupTest::loadCommandKeepsTheShownResult()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     const SearchState before = started.form.searchState();
-    QCOMPARE(before.karte, u"1002");
+    QCOMPARE(before.card, u"1002");
     const QString other = writeFile(started.folder.filePath("andere.txt"), "7 EF 86\r\n");
     started.form.CommonDialog1().setExec([&other](QFileDialog& dialog) {
         dialog.selectFile(other);
@@ -270,10 +270,10 @@ void StartupTest::loadCommandKeepsTheShownResult()
     QCOMPARE(started.form.cards().Text(), u"7 EF 86\r\n");
     QCOMPARE(rememberedPath(started.folder.path()), other.toStdU16String());
     const SearchState& after = started.form.searchState();
-    QCOMPARE(after.karte, before.karte);
-    QCOMPARE(after.suchpos, before.suchpos);
-    QCOMPARE(after.suchpos_alt, before.suchpos_alt);
-    QCOMPARE(after.neue_suche, before.neue_suche);
+    QCOMPARE(after.card, before.card);
+    QCOMPARE(after.position, before.position);
+    QCOMPARE(after.previousPosition, before.previousPosition);
+    QCOMPARE(after.freshSearch, before.freshSearch);
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1002"));
     QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("EL 84 / ECC 85"));
     QVERIFY(started.control<QPushButton>("Command2")->isEnabled());

@@ -16,17 +16,17 @@ namespace {
 
 const char* const threeLines = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";
 
-// A main window with its card text and lookup, started up and with the focus in Text1, whose
-// GotFocus handler has marked the next search as fresh.
+// A main window with its card text and lookup, started up and with the focus in the search box,
+// whose GotFocus handler has marked the next search as fresh.
 struct Form1 {
     explicit Form1(std::string_view cardData) {
         EXPECT_EQ(cards.LoadFile(writeTempFile("cards.txt", cardData)), LoadError::None);
         window.lookup = &lookup;
         lookup.resetPosition();
-        lookup.resetSearch();
+        lookup.searchBoxFocused();
     }
 
-    // The user types the term and presses Enter in Text1.
+    // The user types the term and presses Enter in the search box.
     void typeAndSearch(const std::u16string& term) {
         window.type(term);
         lookup.search();
@@ -34,7 +34,7 @@ struct Form1 {
 
     // What the result boxes show: the card number and tube text, or the miss.
     std::u16string shown() const {
-        return window.label3Visible ? u"nicht gefunden :-(" : window.text2 + u" | " + window.text3;
+        return window.notFoundShown ? u"nicht gefunden :-(" : window.cardNumberBox + u" | " + window.tubeBox;
     }
 
     CardText cards;
@@ -48,29 +48,29 @@ TEST(CardLookup, ThreeLineExample) {
     Form1 form(threeLines);
     form.typeAndSearch(u"ecc 85");
     EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    EXPECT_EQ(form.lookup.state().karte, u"1001");
-    EXPECT_TRUE(form.window.command2Enabled);
-    EXPECT_EQ(form.lookup.state().suchpos, 0);
+    EXPECT_EQ(form.lookup.state().card, u"1001");
+    EXPECT_TRUE(form.window.viewerEnabled);
+    EXPECT_EQ(form.lookup.state().position, 0);
 
     form.lookup.search();
     EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-    EXPECT_EQ(form.lookup.state().suchpos, 6);
+    EXPECT_EQ(form.lookup.state().position, 6);
 
     form.lookup.search();
     EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
-    EXPECT_EQ(form.window.text2, u"");
-    EXPECT_EQ(form.window.text3, u"");
-    EXPECT_EQ(form.lookup.state().karte, u"");
-    EXPECT_EQ(form.lookup.state().suchpos, 35);
-    EXPECT_TRUE(form.window.command2Enabled) << "a miss after a hit leaves the viewer button";
+    EXPECT_EQ(form.window.cardNumberBox, u"");
+    EXPECT_EQ(form.window.tubeBox, u"");
+    EXPECT_EQ(form.lookup.state().card, u"");
+    EXPECT_EQ(form.lookup.state().position, 35);
+    EXPECT_TRUE(form.window.viewerEnabled) << "a miss after a hit leaves the viewer button";
     EXPECT_EQ(form.window.selectionLength, 6u);
 
     form.lookup.search();
     EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    EXPECT_EQ(form.lookup.state().suchpos, 0);
+    EXPECT_EQ(form.lookup.state().position, 0);
 }
 
-// Consecutive searches with Enter in Text1 and weitersuchen ticked.
+// Consecutive searches with Enter in the search box and weitersuchen ticked.
 TEST(CardLookup, ContinuedSearchSequences) {
     const std::u16string miss = u"nicht gefunden :-(";
     struct Case {
@@ -107,72 +107,116 @@ TEST(CardLookup, ContinuedSearchSequences) {
 }
 
 TEST(CardLookup, SearchAfterAMissShowsTheFirstHitEitherWay) {
-    for (auto focus : {FakeWindow::Focus::Text1, FakeWindow::Focus::Elsewhere}) {
+    for (auto focus : {FakeWindow::Focus::SearchBox, FakeWindow::Focus::Elsewhere}) {
         const bool elsewhere = focus == FakeWindow::Focus::Elsewhere;
-        SCOPED_TRACE(elsewhere ? "focus elsewhere" : "focus in Text1");
+        SCOPED_TRACE(elsewhere ? "focus elsewhere" : "focus in the search box");
         Form1 form(threeLines);
         form.typeAndSearch(u"ecc 85");
         form.lookup.search();
-        form.window.focus = focus; // for instance a click on Command1
+        form.window.focus = focus; // for instance a click on "suchen"
         form.lookup.search();
         ASSERT_EQ(form.shown(), u"nicht gefunden :-(");
-        EXPECT_EQ(form.window.focus, FakeWindow::Focus::Text1);
+        EXPECT_EQ(form.window.focus, FakeWindow::Focus::SearchBox);
         // GotFocus has reset the search and the buttons, but left the label shown.
-        EXPECT_EQ(form.lookup.state().neue_suche, elsewhere ? -1 : 0);
-        EXPECT_EQ(form.lookup.state().suchpos, elsewhere ? 0 : 35);
-        EXPECT_EQ(form.window.command2Enabled, !elsewhere);
+        EXPECT_EQ(form.lookup.state().freshSearch, elsewhere);
+        EXPECT_EQ(form.lookup.state().position, elsewhere ? 0 : 35);
+        EXPECT_EQ(form.window.viewerEnabled, !elsewhere);
 
         form.lookup.search();
         EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-        EXPECT_EQ(form.lookup.state().suchpos, 0);
+        EXPECT_EQ(form.lookup.state().position, 0);
         form.lookup.search();
         EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-        EXPECT_EQ(form.lookup.state().suchpos, 6);
+        EXPECT_EQ(form.lookup.state().position, 6);
+    }
+}
+
+// Before each handler: a hit without "weitersuchen" after a continued miss, so that the viewer
+// button is enabled and the default and the previous position is not 0; the miss message is on
+// show again and nothing is selected.
+TEST(CardLookup, SearchBoxHandlersResetTheSearch) {
+    struct Case {
+        const char* name;
+        void (CardLookup::*handler)();
+        bool hidesNotFound;
+        bool selectsAll;
+    };
+    const Case cases[] = {
+        {"Change", &CardLookup::searchTextChanged, true, false},
+        {"Click", &CardLookup::searchBoxClicked, true, true},
+        {"GotFocus", &CardLookup::searchBoxFocused, false, true},
+    };
+    for (const auto& c : cases) {
+        Form1 form(threeLines);
+        form.typeAndSearch(u"ecc 85");
+        form.lookup.search();
+        form.lookup.search();
+        form.window.continueTicked = false;
+        form.lookup.search();
+        ASSERT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+        ASSERT_TRUE(form.window.viewerDefault);
+        ASSERT_EQ(form.lookup.state().previousPosition, 6);
+        form.window.notFoundShown = true;
+        form.window.selectionLength = 0;
+
+        (form.lookup.*c.handler)();
+        EXPECT_EQ(form.window.notFoundShown, !c.hidesNotFound) << c.name;
+        EXPECT_FALSE(form.window.viewerEnabled) << c.name;
+        EXPECT_TRUE(form.window.searchDefault) << c.name;
+        EXPECT_FALSE(form.window.viewerDefault) << c.name;
+        EXPECT_EQ(form.window.selectionLength, c.selectsAll ? 6u : 0u) << c.name;
+        EXPECT_EQ(form.window.cardNumberBox, u"") << c.name;
+        EXPECT_EQ(form.window.tubeBox, u"") << c.name;
+        EXPECT_EQ(form.window.searchBox, u"ecc 85") << c.name;
+        EXPECT_TRUE(form.lookup.state().freshSearch) << c.name;
+        EXPECT_EQ(form.lookup.state().position, 0) << c.name;
+        EXPECT_EQ(form.lookup.state().previousPosition, 6) << c.name;
+        EXPECT_EQ(form.lookup.state().card, u"1001") << c.name;
     }
 }
 
 TEST(CardLookup, WithoutContinueEverySearchIsFreshAndHandsEnterToTheViewer) {
     Form1 form(threeLines);
-    form.window.check1 = 0;
+    form.window.continueTicked = false;
     form.typeAndSearch(u"ecc 85");
     EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    EXPECT_FALSE(form.window.command1Default);
-    EXPECT_TRUE(form.window.command2Default);
+    EXPECT_FALSE(form.window.searchDefault);
+    EXPECT_TRUE(form.window.viewerDefault);
     form.lookup.search();
     EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
 
-    form.window.check1 = 1;
+    form.window.continueTicked = true;
     form.lookup.search();
     EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-    EXPECT_TRUE(form.window.command2Default) << "a hit with weitersuchen ticked leaves the default button";
+    EXPECT_TRUE(form.window.viewerDefault) << "a hit with weitersuchen ticked leaves the default button";
 }
 
 TEST(CardLookup, SpacesOptionRewritesTheTermOnceAndThenContinues) {
     Form1 form(threeLines);
-    form.window.menüLeerzeichen = -1;
+    form.window.spacesChecked = true;
     form.typeAndSearch(u"ECC85");
-    EXPECT_EQ(form.window.text1, u"ECC 85");
-    EXPECT_EQ(form.window.changes, 2) << "the typing and the rewrite";
+    EXPECT_EQ(form.window.searchBox, u"ECC 85");
+    EXPECT_EQ(form.window.textChanges, 2) << "the typing and the rewrite";
     EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
     form.lookup.search();
-    EXPECT_EQ(form.window.changes, 2) << "the same text written again raises nothing";
+    EXPECT_EQ(form.window.textChanges, 2) << "the same text written again raises nothing";
     EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
 }
 
 TEST(CardLookup, MissWhoseRewriteChangedTheTermResetsTheButtons) {
     Form1 form("1001 ABC1\r\n");
-    form.window.check1 = 0;
+    form.window.continueTicked = false;
     form.typeAndSearch(u"abc1");
     ASSERT_EQ(form.shown(), u"1001 | ABC1");
-    ASSERT_TRUE(form.window.command2Default);
-    // The user checks the spaces option in the menu, which leaves Text1 alone, and searches again.
-    form.window.menüLeerzeichen = -1;
+    ASSERT_TRUE(form.window.viewerDefault);
+    // The user checks the spaces option in the menu, which leaves the search box alone, and searches again.
+    form.window.spacesChecked = true;
     form.lookup.search();
-    EXPECT_EQ(form.window.text1, u"abc 1");
+    EXPECT_EQ(form.window.searchBox, u"abc 1");
     EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
-    EXPECT_FALSE(form.window.command2Enabled);
-    EXPECT_TRUE(form.window.command1Default);
-    EXPECT_FALSE(form.window.command2Default);
+    EXPECT_FALSE(form.window.viewerEnabled);
+    EXPECT_TRUE(form.window.searchDefault);
+    EXPECT_FALSE(form.window.viewerDefault);
 }
 
 // The worked table of the continued search, through a catalogue far beyond 16-bit offsets.
@@ -195,26 +239,26 @@ TEST(CardLookup, ContinuedSearchThroughALargeCatalogueWrapsRound) {
     auto p = [&](std::size_t k) { return occurrences[k - 1] + 1; }; // one past occurrence k, 1-based
 
     form.typeAndSearch(u"ecc 85");
-    ASSERT_EQ(form.window.text2, cardsOf[0]);
-    ASSERT_EQ(form.lookup.state().suchpos, 0);
+    ASSERT_EQ(form.window.cardNumberBox, cardsOf[0]);
+    ASSERT_EQ(form.lookup.state().position, 0);
     for (std::size_t k = 2; k <= n; ++k) {
         form.lookup.search();
-        ASSERT_EQ(form.window.text2, cardsOf[k - 1]) << "search " << k;
-        ASSERT_EQ(form.lookup.state().suchpos, p(k - 1)) << "search " << k;
-        ASSERT_EQ(form.lookup.state().suchpos_alt, k == 2 ? 0 : p(k - 2)) << "search " << k;
+        ASSERT_EQ(form.window.cardNumberBox, cardsOf[k - 1]) << "search " << k;
+        ASSERT_EQ(form.lookup.state().position, p(k - 1)) << "search " << k;
+        ASSERT_EQ(form.lookup.state().previousPosition, k == 2 ? 0 : p(k - 2)) << "search " << k;
     }
     form.lookup.search();
-    EXPECT_TRUE(form.window.label3Visible);
-    EXPECT_EQ(form.lookup.state().suchpos, p(n));
-    EXPECT_EQ(form.lookup.state().suchpos_alt, p(n - 1));
+    EXPECT_TRUE(form.window.notFoundShown);
+    EXPECT_EQ(form.lookup.state().position, p(n));
+    EXPECT_EQ(form.lookup.state().previousPosition, p(n - 1));
     form.lookup.search();
-    EXPECT_EQ(form.window.text2, cardsOf[0]);
-    EXPECT_EQ(form.lookup.state().suchpos, 0);
-    EXPECT_EQ(form.lookup.state().suchpos_alt, p(n));
+    EXPECT_EQ(form.window.cardNumberBox, cardsOf[0]);
+    EXPECT_EQ(form.lookup.state().position, 0);
+    EXPECT_EQ(form.lookup.state().previousPosition, p(n));
     form.lookup.search();
-    EXPECT_EQ(form.window.text2, cardsOf[1]);
-    EXPECT_EQ(form.lookup.state().suchpos, p(1));
-    EXPECT_EQ(form.lookup.state().suchpos_alt, 0);
+    EXPECT_EQ(form.window.cardNumberBox, cardsOf[1]);
+    EXPECT_EQ(form.lookup.state().position, p(1));
+    EXPECT_EQ(form.lookup.state().previousPosition, 0);
 }
 
 TEST(CardLookup, RandomBytesAsCardData) {
@@ -225,16 +269,16 @@ TEST(CardLookup, RandomBytesAsCardData) {
     bytes.replace(30000, 4, "\xF6Q7z");
     Form1 form(bytes);
     form.typeAndSearch(u"öq7Z");
-    ASSERT_FALSE(form.window.label3Visible);
+    ASSERT_FALSE(form.window.notFoundShown);
     // The hit line's text up to its first space, and from there to the next CR.
     const std::u16string text = form.cards.Text();
     const std::size_t hit = text.find(u"öQ7z");
     const std::size_t lineStart = text.rfind(u'\n', hit) + 1;
     const std::size_t space = text.find(u' ', lineStart);
     ASSERT_NE(space, std::u16string::npos);
-    EXPECT_EQ(form.lookup.state().karte, text.substr(lineStart, space - lineStart));
-    EXPECT_EQ(form.window.text2, form.lookup.state().karte);
-    EXPECT_EQ(form.window.text3, text.substr(space + 1, text.find(u'\r', space) - space - 1));
+    EXPECT_EQ(form.lookup.state().card, text.substr(lineStart, space - lineStart));
+    EXPECT_EQ(form.window.cardNumberBox, form.lookup.state().card);
+    EXPECT_EQ(form.window.tubeBox, text.substr(space + 1, text.find(u'\r', space) - space - 1));
 }
 
 TEST(CardLookup, SearchInA50MbLineWithoutASpace) {
@@ -242,11 +286,11 @@ TEST(CardLookup, SearchInA50MbLineWithoutASpace) {
     cardData.replace(cardData.size() - 10, 5, "ECC85");
     Form1 form(cardData);
     form.typeAndSearch(u"ecc85");
-    ASSERT_FALSE(form.window.label3Visible);
+    ASSERT_FALSE(form.window.notFoundShown);
     // The card number runs from the start of the line to the end of the text.
-    EXPECT_EQ(form.window.text2.size(), cardData.size());
-    EXPECT_EQ(form.window.text2.substr(form.window.text2.size() - 10), u"ECC85xxxxx");
-    EXPECT_EQ(form.window.text3, u"");
+    EXPECT_EQ(form.window.cardNumberBox.size(), cardData.size());
+    EXPECT_EQ(form.window.cardNumberBox.substr(form.window.cardNumberBox.size() - 10), u"ECC85xxxxx");
+    EXPECT_EQ(form.window.tubeBox, u"");
 }
 
 namespace {

@@ -38,15 +38,20 @@ std::size_t statusKilobytes(std::string_view field) {
 }
 
 // Text, the character read and the line numbers describe the same characters; a line number is
-// the number of LFs before the offset.
+// the number of LFs before the offset, and a line starts after the LF that ends the one before.
 void expectAgreement(const CardText& cards) {
     const std::u16string text = cards.Text();
     ASSERT_EQ(std::int32_t(text.size()), cards.Length());
     std::int32_t line = 0;
+    std::int32_t lineStart = 0;
     for (std::int32_t k = 0; k < cards.Length(); ++k) {
         ASSERT_EQ(cards.CharAt(k + 1), text[std::size_t(k)]) << "offset " << k;
         ASSERT_EQ(cards.GetLineFromChar(k), line) << "offset " << k;
-        line += text[std::size_t(k)] == u'\n';
+        ASSERT_EQ(cards.lineStart(line), lineStart) << "offset " << k;
+        if (text[std::size_t(k)] == u'\n') {
+            ++line;
+            lineStart = k + 1;
+        }
     }
     EXPECT_EQ(cards.CharAt(0), std::nullopt);
     EXPECT_EQ(cards.CharAt(cards.Length() + 1), std::nullopt);

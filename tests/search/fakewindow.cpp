@@ -1,39 +1,29 @@
 #include "fakewindow.h"
 
+#include <utility>
+
 #include "cardlookup.h"
 
 void FakeWindow::setSearchText(const std::u16string& text) {
-    if (text == text1)
-        return;
-    text1 = text;
-    ++changes;
-    label3Visible = false;
-    resetControls();
+    textChanges += text != searchBox;
+    searchBox = text;
 }
 
 void FakeWindow::selectAllSearchText() {
     selectionStart = 0;
-    selectionLength = text1.size();
+    selectionLength = searchBox.size();
 }
 
 void FakeWindow::focusSearchBox() {
-    if (focus == Focus::Text1)
-        return;
-    focus = Focus::Text1;
-    // GotFocus leaves the not-found label as it is.
-    selectAllSearchText();
-    resetControls();
+    if (std::exchange(focus, Focus::SearchBox) != Focus::SearchBox)
+        lookup->searchBoxFocused();
 }
 
 void FakeWindow::setDefaultButton(Button button, bool isDefault) {
-    (button == Button::Command1 ? command1Default : command2Default) = isDefault;
+    (button == Button::Search ? searchDefault : viewerDefault) = isDefault;
 }
 
-void FakeWindow::resetControls() {
-    command2Enabled = false;
-    command1Default = true;
-    command2Default = false;
-    text2.clear();
-    text3.clear();
-    lookup->resetSearch();
+void FakeWindow::type(const std::u16string& text) {
+    setSearchText(text);
+    lookup->searchTextChanged();
 }

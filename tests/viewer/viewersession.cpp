@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -68,7 +69,8 @@ QString ViewerSession::writePicture(const QString& name, QSize size) const {
 
 void ViewerSession::findCard(bool continueSearch) {
     main.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(continueSearch);
-    main.setSearchText(u"ECC 85");
+    // Written into the box as typing does, so that its Change handler makes the search fresh.
+    main.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("ECC 85"));
     main.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
 }
 
