@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -16,13 +17,29 @@ constexpr std::string_view designations[] = {
     "EBF 89",  "UCH 81", "UBF 89",  "DY 86",  "EM 84",  "AZ 1",   "6AK5",    "6AU6",
     "12AX7",   "12AU7",  "6L6",     "6V6",    "5U4",    "6SN7",   "807",     "2A3"};
 
-// Windows-1252: E4 ä, F6 ö, FC ü, DF ß.
-constexpr std::string_view remarks[] = {" (gepr\xFC" "ft)", " Endr\xF6hre", " f\xFC" "r Netzteil",
-                                        " Ersatz f\xFC" "r EL 84", " Gleichrichter", " wei\xDF"};
+struct Remark {
+    std::string_view windows1252; // E4 ä, F6 ö, FC ü, DF ß
+    std::string_view utf8;
+};
+constexpr Remark remarks[] = {{" (gepr\xFC" "ft)", " (geprüft)"},
+                              {" Endr\xF6hre", " Endröhre"},
+                              {" f\xFC" "r Netzteil", " für Netzteil"},
+                              {" Ersatz f\xFC" "r EL 84", " Ersatz → EL 84"},
+                              {" Gleichrichter", " Gleichrichter"},
+                              {" wei\xDF", " weiß"}};
+
+// The number of characters in text: in UTF-8 every byte but the continuation bytes starts one.
+std::int32_t characters(std::string_view text, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252)
+        return static_cast<std::int32_t>(text.size());
+    return static_cast<std::int32_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
 
 } // namespace
 
-Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes)
+Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, Encoding encoding)
 {
     std::mt19937 random(20240501);
     std::uniform_int_distribution<std::size_t> designation(0, std::size(designations) - 1);
@@ -44,13 +61,15 @@ Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes)
             text += " / ";
             text += designations[designation(random)];
         }
-        if (percent(random) < 8)
-            text += remarks[remark(random)];
+        if (percent(random) < 8) {
+            const Remark& r = remarks[remark(random)];
+            text += encoding == Encoding::Utf8 ? r.utf8 : r.windows1252;
+        }
         text += "\r\n";
         ++catalogue.cards;
     }
     text += std::to_string(number + 1) + ' ';
-    catalogue.rareOffset = static_cast<std::int32_t>(text.size());
+    catalogue.rareOffset = characters(text, encoding);
     text += lastTube + "\r\n";
     ++catalogue.cards;
 

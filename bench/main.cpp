@@ -30,13 +30,16 @@ namespace {
 struct Sample {
     std::string size; // "100MB"
     Catalogue catalogue;
-    int runs; // repetitions of each measurement, fewer for the larger files
+    int rounds; // of each measurement, fewer for the larger files
 };
 
-void report(const std::string& name, const std::string& value, const std::string& comparison = {})
+// A figure, and below it its comparisons, one a line.
+void report(const std::string& name, const std::string& value,
+            const std::vector<std::string>& comparisons = {})
 {
-    std::printf("%s: %s%s\n", name.c_str(), value.c_str(),
-                comparison.empty() ? "" : (" (" + comparison + ")").c_str());
+    std::printf("%s: %s\n", name.c_str(), value.c_str());
+    for (const std::string& comparison : comparisons)
+        std::printf("  %s\n", comparison.c_str());
     std::fflush(stdout);
 }
 
@@ -47,16 +50,43 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
-// "1.71x vs rg 6.31 GB/s": the peer's time divided by ours, and what the peer achieved.
-std::string versus(double peerSeconds, double ourSeconds, const std::string& peer,
-                   const std::string& peerValue)
+std::string times(double ratio)
 {
-    return format("%.2fx vs ", peerSeconds / ourSeconds) + peer + " " + peerValue;
+    return format("%.2fx", ratio);
 }
 
-std::string throughput(std::int64_t bytes, double seconds)
+// "vs rg 5.42 GB/s [5.30-5.61]: 2.12x [2.05-2.20] as fast": the peer and the median and quartiles
+// of the ratios of the rounds, in the sense given ("as fast": the peer's time divided by ours;
+// "the time": ours divided by the peer's).
+std::string versus(const std::string& peer, const std::string& peerValue, const Spread& ratio,
+                   const char* sense)
 {
-    return format("%.2f GB/s", static_cast<double>(bytes) / seconds / 1e9);
+    return "vs " + peer + " " + peerValue + ": " + formatSpread(ratio, 1, "x") + " " + sense;
+}
+
+// "; target >= 2.00x: met", decided by the median.
+std::string atLeast(double median, double limit)
+{
+    return "; target >= " + times(limit) + (median >= limit ? ": met" : ": missed");
+}
+
+std::string atMost(double median, double limit, std::string (*formatLimit)(double) = times)
+{
+    return "; target <= " + formatLimit(limit) + (median <= limit ? ": met" : ": missed");
+}
+
+// The spread of a time per call, from that of count calls.
+Spread per(const Spread& seconds, double count)
+{
+    return {seconds.median / count, seconds.lower / count, seconds.upper / count};
+}
+
+std::string throughput(std::int64_t bytes, const std::vector<double>& seconds)
+{
+    std::vector<double> rates;
+    for (double s : seconds)
+        rates.push_back(static_cast<double>(bytes) / s);
+    return formatSpread(spread(rates), 1e9, " GB/s");
 }
 
 std::string megabytes(double bytes)
@@ -68,6 +98,12 @@ void check(bool condition, const std::string& what)
 {
     if (!condition)
         throw std::runtime_error("wrong result: " + what);
+}
+
+void describe(const std::string& name, const Catalogue& c)
+{
+    std::printf("catalogue %s: %lld bytes, %d cards\n", name.c_str(),
+                static_cast<long long>(c.bytes), c.cards);
 }
 
 CardText loaded(const Catalogue& catalogue)
@@ -122,38 +158,72 @@ std::string cpuModel()
     return "unknown CPU";
 }
 
+// How fast a scan reads memory depends on where the memory lies: on a virtual machine one 100 MB
+// buffer can read a quarter slower than another one, round after round. So the load and the rare
+// term's figures, whose peers do not read that memory, keep that many copies of what they read,
+// each in memory of its own, and take them in turn round by round.
+constexpr std::size_t copies = 4;
+
+// A contender that times f on the next of the items, one a round.
+template <class T, class F>
+Contender inTurn(std::vector<T>& items, F f)
+{
+    return [&items, f, next = std::size_t(0)]() mutable {
+        T& item = items[next++ % items.size()];
+        return cpuSeconds([&] { f(item); });
+    };
+}
+
 void loadFigures(const std::vector<Sample>& samples)
 {
     for (const Sample& s : samples) {
-        std::vector<double> times;
-        for (int run = 0; run < s.runs; ++run) {
-            CardText cards;
-            times.push_back(timeSeconds([&] {
-                check(cards.LoadFile(s.catalogue.path) == LoadError::None, "LoadFile");
-            }));
-        }
-        const double ours = median(times);
-        const double wc = medianProcessSeconds(s.runs, {"wc", "-l", s.catalogue.path.string()});
-        report("load " + s.size, formatSeconds(ours), versus(wc, ours, "wc -l", formatSeconds(wc)));
+        // Each round loads into one of them, emptied before the timing.
+        std::vector<CardText> texts(copies);
+        const auto t = interleavedSeconds(
+            s.rounds, {[&, next = std::size_t(0)]() mutable {
+                           CardText& cards = texts[next++ % copies];
+                           cards = CardText();
+                           return cpuSeconds([&] {
+                               check(cards.LoadFile(s.catalogue.path) == LoadError::None,
+                                     "LoadFile");
+                           });
+                       },
+                       process({"wc", "-l", s.catalogue.path.string()})});
+        const Spread wc = spread(roundRatios(t[1], t[0]));
+        std::string vsWc = versus("wc -l", formatSeconds(spread(t[1])), wc, "as fast");
+        if (&s == &samples.back())
+            vsWc += atLeast(wc.median, 1.0);
+        report("load " + s.size, formatSeconds(spread(t[0])), {vsWc});
     }
 }
 
 void findRareFigures(const std::vector<Sample>& samples)
 {
     for (const Sample& s : samples) {
-        const CardText cards = loaded(s.catalogue);
-        check(cards.Find(rareTerm, 0) == s.catalogue.rareOffset, "Find of the rare term");
-        const double ours = medianSeconds(s.runs, [&] { keep(cards.Find(rareTerm, 0)); });
-        const double rg = medianProcessSeconds(
-            s.runs, {"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()});
-        const std::int64_t n = s.catalogue.bytes;
-        const Memory bytes = fileBytes(s.catalogue.path, static_cast<std::size_t>(n));
-        const double read = medianSeconds(s.runs, [&] {
-            keep(plainRead({bytes.get(), static_cast<std::size_t>(n)}));
-        });
-        report("find rare " + s.size, throughput(n, ours),
-               versus(rg, ours, "rg", throughput(n, rg)) + ", "
-                   + versus(read, ours, "plain read", throughput(n, read)));
+        const auto n = static_cast<std::size_t>(s.catalogue.bytes);
+        std::vector<CardText> texts;
+        std::vector<Memory> buffers;
+        for (std::size_t i = 0; i < copies; ++i) {
+            texts.push_back(loaded(s.catalogue));
+            check(texts.back().Find(rareTerm, 0) == s.catalogue.rareOffset,
+                  "Find of the rare term");
+            buffers.push_back(fileBytes(s.catalogue.path, n));
+        }
+        const auto t = interleavedSeconds(
+            s.rounds,
+            {inTurn(texts, [](const CardText& cards) { keep(cards.Find(rareTerm, 0)); }),
+             process({"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()}),
+             inTurn(buffers, [n](const Memory& bytes) { keep(plainRead({bytes.get(), n})); })});
+        const Spread rg = spread(roundRatios(t[1], t[0]));
+        const Spread read = spread(roundRatios(t[2], t[0]));
+        std::string vsRg = versus("rg", throughput(s.catalogue.bytes, t[1]), rg, "as fast");
+        std::string vsRead =
+            versus("plain read", throughput(s.catalogue.bytes, t[2]), read, "as fast");
+        if (&s == &samples.back()) {
+            vsRg += atLeast(rg.median, 2.0);
+            vsRead += atLeast(read.median, 0.75);
+        }
+        report("find rare " + s.size, throughput(s.catalogue.bytes, t[0]), {vsRg, vsRead});
     }
 }
 
@@ -170,23 +240,51 @@ void findCommonFigures(const Sample& s, const CardText& cards)
 {
     const std::int32_t length = cards.Length();
     constexpr int starts = 1000;
-    const double fromStarts = medianSeconds(s.runs, [&] {
+    const Spread fromStarts = secondsSpread(s.rounds, timed([&] {
         for (std::int64_t k = 0; k < starts; ++k)
             keep(cards.Find(commonTerm, static_cast<std::int32_t>(k * length / starts)));
-    });
+    }));
     report("find common from " + std::to_string(starts) + " starts " + s.size,
-           formatSeconds(fromStarts / starts) + " per search");
+           formatSeconds(per(fromStarts, starts)) + " per search");
 
     const std::vector<std::string> rgCount = {"rg", "--count-matches", "-i", "-F", commonTermAscii,
                                               s.catalogue.path.string()};
     const std::int32_t hits = countHits(cards);
     check(hits == std::stoi(runProcess(rgCount).output), "number of occurrences of the common term");
-    const double walk = medianSeconds(s.runs, [&] { keep(countHits(cards)); });
-    const double rg = medianProcessSeconds(s.runs, rgCount);
-    report("find common all hits " + s.size, formatSeconds(walk),
-           versus(rg, walk, "rg --count-matches", formatSeconds(rg)));
+    const auto t = interleavedSeconds(15, {timed([&] { keep(countHits(cards)); }), process(rgCount)});
+    const Spread rg = spread(roundRatios(t[1], t[0]));
+    report("find common all hits " + s.size, formatSeconds(spread(t[0])),
+           {versus("rg --count-matches", formatSeconds(spread(t[1])), rg, "as fast")
+            + atLeast(rg.median, 1.5)});
     report("find common next hit " + s.size,
-           formatSeconds(walk / hits) + " per search, " + std::to_string(hits) + " hits");
+           formatSeconds(per(spread(t[0]), hits)) + " per search, " + std::to_string(hits)
+               + " hits");
+}
+
+// The absent term in a catalogue that the card text keeps as 16-bit characters, against ripgrep
+// on the same file and against the card text of the same cards in Windows-1252.
+void findAbsentFigure(const fs::path& folder)
+{
+    constexpr std::int64_t bytes = 50'000'000;
+    const Catalogue wide = writeCatalogue(folder / "50MB-utf8.txt", bytes, Encoding::Utf8);
+    const Catalogue narrow = writeCatalogue(folder / "50MB.txt", bytes, Encoding::Windows1252);
+    describe("50MB UTF-8", wide);
+    describe("50MB Windows-1252", narrow);
+    const CardText wideCards = loaded(wide);
+    const CardText narrowCards = loaded(narrow);
+    check(wideCards.Text().find(u'→') != std::u16string::npos, "the arrow of the UTF-8 catalogue");
+    check(wideCards.Find(rareTerm, 0) == wide.rareOffset, "Find of the rare term, UTF-8");
+    check(wideCards.Find(absentTerm, 0) == -1 && narrowCards.Find(absentTerm, 0) == -1,
+          "Find of the absent term");
+    const auto t = interleavedSeconds(
+        31, {timed([&] { keep(wideCards.Find(absentTerm, 0)); }),
+             process({"rg", "-i", "-F", absentTermAscii, wide.path.string()}, 1),
+             timed([&] { keep(narrowCards.Find(absentTerm, 0)); })});
+    const Spread rg = spread(roundRatios(t[1], t[0]));
+    report("find absent 50MB UTF-8, kept as 16-bit text", throughput(wide.bytes, t[0]),
+           {versus("rg", throughput(wide.bytes, t[1]), rg, "as fast") + atLeast(rg.median, 1.0),
+            versus("the same cards in Windows-1252", throughput(narrow.bytes, t[2]),
+                   spread(roundRatios(t[0], t[2])), "the time")});
 }
 
 void lineFigures(const Sample& s, const CardText& cards)
@@ -200,15 +298,16 @@ void lineFigures(const Sample& s, const CardText& cards)
         std::int32_t base;
     } places[] = {{"start", 0}, {"middle", length / 2}, {"end", length - 1024}};
     for (const auto& place : places) {
-        const double seconds = medianSeconds(s.runs, [&] {
+        const Spread seconds = secondsSpread(s.rounds, timed([&] {
             std::int64_t sum = 0;
             // Offsets that change from call to call within the first 1024 characters from base.
             for (std::uint32_t i = 0; i < calls; ++i)
                 sum += cards.GetLineFromChar(place.base + static_cast<std::int32_t>(i * 7919 % 1024));
             keep(sum);
-        });
+        }));
+        const Spread perCall = per(seconds, calls);
         report(std::string("line from char ") + place.name + " " + s.size,
-               formatSeconds(seconds / calls) + " per call");
+               formatSeconds(perCall) + " per call" + atMost(perCall.median, 1e-6, formatSeconds));
     }
 }
 
@@ -216,43 +315,58 @@ void searchCommandFigures(const Sample& s, const CardText& cards)
 {
     // A fresh search as after typing: the spaces option rewrites the term, raising the Change
     // handler.
-    const auto freshSearch = [&](const std::u16string& typed, int runs) {
-        FakeLookupWindow window(typed, true);
-        CardLookup lookup(cards, window);
-        window.attach(lookup);
-        std::vector<double> times;
-        for (int run = 0; run < runs; ++run) {
+    const auto freshSearch = [](FakeLookupWindow& window, CardLookup& lookup,
+                                const std::u16string& typed) {
+        return [&window, &lookup, typed] {
             window.type(typed);
-            times.push_back(timeSeconds([&] { lookup.search(); }));
+            const double seconds = cpuSeconds([&] { lookup.search(); });
             check(!window.notFoundVisible() && !window.cardNumber().empty(), "search command");
-        }
-        return median(times);
+            return seconds;
+        };
     };
-    report("search command common " + s.size, formatSeconds(freshSearch(u"ecc85", 101)));
-    const double rare = freshSearch(u"eq80", s.runs);
-    const double rareFind = medianSeconds(s.runs, [&] { keep(cards.Find(rareTerm, 0)); });
-    report("search command rare " + s.size, formatSeconds(rare),
-           "its 2 Find scans alone " + formatSeconds(2 * rareFind));
+    FakeLookupWindow window(u"", true);
+    CardLookup lookup(cards, window);
+    window.attach(lookup);
+    const Spread common = secondsSpread(101, freshSearch(window, lookup, u"ecc85"));
+    report("search command common " + s.size,
+           formatSeconds(common) + atMost(common.median, 1e-3, formatSeconds));
+    const auto t = interleavedSeconds(s.rounds, {freshSearch(window, lookup, u"eq80"),
+                                                 timed([&] { keep(cards.Find(rareTerm, 0)); })});
+    const Spread find = spread(roundRatios(t[0], t[1]));
+    report("search command rare " + s.size, formatSeconds(spread(t[0])),
+           {versus("one Find from the start", formatSeconds(spread(t[1])), find, "the time")
+            + atMost(find.median, 1.1)});
 }
 
 // Enter in the search box again and again with "weitersuchen" ticked, from the first hit to the
-// miss after the last: the same time per search at every size shows that the searches do not
-// scan the text from its start again.
-void continuedSearchFigure(const Sample& s, const CardText& cards)
+// miss after the last, at two sizes: the same time per search at both shows that the searches do
+// not scan the text from its start again, which would make the time per search grow with the
+// size, tenfold from 10 to 100 MB.
+void continuedSearchFigures(const Sample& smaller, const CardText& smallerCards,
+                            const Sample& larger, const CardText& largerCards)
 {
-    const std::int32_t hits = countHits(cards);
-    const double seconds = medianSeconds(3, [&] {
-        FakeLookupWindow window(commonTerm, true);
-        CardLookup lookup(cards, window);
-        window.attach(lookup);
-        window.type(commonTerm);
-        std::int32_t shown = 0;
-        for (lookup.search(); !window.notFoundVisible() && shown <= hits; lookup.search())
-            ++shown;
-        check(shown == hits, "continued search through all hits");
-    });
-    report("search command continued through all hits " + s.size, formatSeconds(seconds),
-           formatSeconds(seconds / (hits + 1)) + " per search, " + std::to_string(hits) + " hits");
+    const auto perSearch = [](const Sample& s, const CardText& cards, int rounds) {
+        const std::int32_t hits = countHits(cards);
+        const Spread seconds = secondsSpread(rounds, timed([&] {
+            FakeLookupWindow window(commonTerm, true);
+            CardLookup lookup(cards, window);
+            window.attach(lookup);
+            window.type(commonTerm);
+            std::int32_t shown = 0;
+            for (lookup.search(); !window.notFoundVisible() && shown <= hits; lookup.search())
+                ++shown;
+            check(shown == hits, "continued search through all hits");
+        }));
+        const Spread each = per(seconds, hits + 1);
+        report("search command continued through all hits " + s.size, formatSeconds(seconds),
+               {formatSeconds(each) + " per search, " + std::to_string(hits) + " hits"});
+        return each;
+    };
+    const Spread small = perSearch(smaller, smallerCards, 11);
+    const Spread large = perSearch(larger, largerCards, 5);
+    const double growth = large.median / small.median;
+    report("search command continued, time per search " + larger.size + " against " + smaller.size,
+           times(growth) + atMost(growth, 2.0));
 }
 
 // Reports the peak resident memory of this process after loading the file, if one is named.
@@ -279,8 +393,10 @@ void peakRssFigures(const std::vector<Sample>& samples)
     report("peak rss without card data", megabytes(peak({})));
     for (const Sample& s : samples) {
         const double bytes = peak({s.catalogue.path.string()});
+        const double ratio = bytes / static_cast<double>(s.catalogue.bytes);
         report("peak rss " + s.size, megabytes(bytes),
-               format("%.2fx the file size", bytes / static_cast<double>(s.catalogue.bytes)));
+               {times(ratio) + " the file size"
+                + (&s == &samples.back() ? atMost(ratio, 1.5) : "")});
     }
 }
 
@@ -312,37 +428,30 @@ void startupFigure(const fs::path& folder, const Sample& s)
     }
     StartupClock clock;
     const fs::path program = installMainProgram(folder / "program", s.catalogue);
-    const fs::path peers[] = {EMPTY_WINDOW, LABEL_WINDOW};
-    // The first start of each loads the libraries and fonts from disk.
-    clock.secondsToWindowShown(program);
-    for (const fs::path& peer : peers)
-        clock.secondsToWindowShown(peer);
-    std::vector<double> ours;
-    std::vector<double> peerTimes[2];
-    for (int run = 0; run < 11; ++run) {
-        ours.push_back(clock.secondsToWindowShown(program));
-        for (int p = 0; p < 2; ++p)
-            peerTimes[p].push_back(clock.secondsToWindowShown(peers[p]));
-    }
-    const double ourMedian = median(ours);
-    const double empty = median(peerTimes[0]);
-    const double label = median(peerTimes[1]);
-    report(name, formatSeconds(ourMedian),
-           versus(empty, ourMedian, "empty Qt window", formatSeconds(empty)) + ", "
-               + versus(label, ourMedian, "Qt window with one label", formatSeconds(label)));
+    // The warm-up rounds load the libraries and fonts from disk.
+    const auto t = interleavedSeconds(
+        31, {[&] { return clock.secondsToWindowShown(program); },
+             [&] { return clock.secondsToWindowShown(EMPTY_WINDOW); },
+             [&] { return clock.secondsToWindowShown(LABEL_WINDOW); }});
+    const Spread empty = spread(roundRatios(t[0], t[1]));
+    report(name, formatSeconds(spread(t[0])),
+           {versus("empty Qt window", formatSeconds(spread(t[1])), empty, "the time")
+                + atMost(empty.median, 1.5),
+            versus("Qt window with one label", formatSeconds(spread(t[2])),
+                   spread(roundRatios(t[0], t[2])), "the time")});
 }
 
 void run(const fs::path& folder)
 {
     std::printf("machine: %s, %u cores\n", cpuModel().c_str(), std::thread::hardware_concurrency());
     std::vector<Sample> samples;
-    for (const auto& [megabytes, runs] : {std::pair{1, 31}, {10, 15}, {100, 7}}) {
+    for (const auto& [megabytes, rounds] : {std::pair{1, 101}, {10, 51}, {100, 51}}) {
         const std::string size = std::to_string(megabytes) + "MB";
-        samples.push_back({size, writeCatalogue(folder / (size + ".txt"), megabytes * 1'000'000LL),
-                           runs});
-        const Catalogue& c = samples.back().catalogue;
-        std::printf("catalogue %s: %lld bytes, %d cards\n", size.c_str(),
-                    static_cast<long long>(c.bytes), c.cards);
+        samples.push_back({size,
+                           writeCatalogue(folder / (size + ".txt"), megabytes * 1'000'000LL,
+                                          Encoding::Windows1252),
+                           rounds});
+        describe(size, samples.back().catalogue);
     }
 
     loadFigures(samples);
@@ -352,8 +461,8 @@ void run(const fs::path& folder)
     findCommonFigures(largest, cards);
     lineFigures(largest, cards);
     searchCommandFigures(largest, cards);
-    continuedSearchFigure(samples[1], loaded(samples[1].catalogue));
-    continuedSearchFigure(largest, cards);
+    continuedSearchFigures(samples[1], loaded(samples[1].catalogue), largest, cards);
+    findAbsentFigure(folder);
     peakRssFigures(samples);
     startupFigure(folder, samples[1]);
 }
