@@ -12,8 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "casefold.h"
 #include "cp1252.h"
+#include "findscan.h"
+#include "lineends.h"
 #include "utf8.h"
 
 namespace {
@@ -166,13 +167,18 @@ LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index
     return LoadError::None;
 }
 
-LoadError load(const std::filesystem::path& path, Content& content, LineIndex& index,
-               LineIndexFunction indexNarrow) {
+LoadError load(const std::filesystem::path& path, Content& content, LineIndex& index) {
     if (auto error = readWholeFile(path, content); error != LoadError::None)
         return error;
     decode(content);
     return content.wide ? indexLines<char16_t>(content, indexLineStartsPlain<char16_t>, index)
-                        : indexLines<std::uint8_t>(content, indexNarrow, index);
+                        : indexLines<std::uint8_t>(content, fastestLineIndexer(), index);
+}
+
+template <class Char>
+std::int32_t find(const Char* text, std::size_t length, std::size_t from, std::u16string_view term) {
+    auto packed = PackedTerm<Char>::make(term);
+    return packed ? std::int32_t(fastestScan<Char>()(text, length, from, *packed)) : -1;
 }
 
 } // namespace
@@ -182,7 +188,7 @@ LoadError CardText::LoadFile(const std::filesystem::path& path) {
     LineIndex index;
     // Memory refused on the way fails the load like an unreadable file: the text stays whole.
     try {
-        if (auto error = load(path, content, index, m_indexLines); error != LoadError::None)
+        if (auto error = load(path, content, index); error != LoadError::None)
             return error;
     } catch (const std::bad_alloc&) {
         return LoadError::TooLarge;
@@ -209,18 +215,8 @@ std::int32_t CardText::Find(std::u16string_view term, std::int32_t start) const 
     const auto from = std::size_t(std::max(start, 0));
     if (term.empty() || from + term.size() > std::size_t(m_length))
         return -1;
-    if (m_wide) {
-        std::u16string folded(term);
-        std::transform(folded.begin(), folded.end(), folded.begin(), casefold::foldChar);
-        const char16_t* text = wideText();
-        auto found = std::search(text + from, text + m_length, folded.begin(), folded.end(),
-                                 [](char16_t a, char16_t b) { return casefold::foldChar(a) == b; });
-        return found == text + m_length ? -1 : std::int32_t(found - text);
-    }
-    auto packed = PackedTerm::make(term);
-    if (!packed)
-        return -1;
-    return std::int32_t(m_scan(m_text.bytes(), std::size_t(m_length), from, *packed));
+    return m_wide ? find(wideText(), std::size_t(m_length), from, term)
+                  : find(m_text.bytes(), std::size_t(m_length), from, term);
 }
 
 std::int32_t CardText::GetLineFromChar(std::int32_t offset) const {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "findscan.h"
-#include "lineends.h"
 #include "pagebuffer.h"
 
 // CannotOpen also for what is not a regular file (a folder, FIFO, socket or device); TooLarge for
@@ -49,6 +48,4 @@ private:
     // The offset of the first character of each line, ascending.
     PageBuffer m_lineStarts;
     std::size_t m_lineCount = 0;
-    ScanFunction m_scan = fastestScan();
-    LineIndexFunction m_indexLines = fastestLineIndexer();
 };

@@ -42,7 +42,4 @@ inline constexpr std::array<std::uint8_t, 256> otherCase = makeOtherCase();
 // The byte in lower case, or the byte itself.
 inline constexpr std::array<std::uint8_t, 256> folded = makeFolded();
 
-// The same folding for a 16-bit character; characters outside the code page stay as they are.
-char16_t foldChar(char16_t c);
-
 } // namespace casefold

@@ -82,5 +82,6 @@ std::vector<LineIndexVariant> availableLineIndexers() {
 }
 
 LineIndexFunction fastestLineIndexer() {
-    return availableLineIndexers().back().index;
+    static const LineIndexFunction fastest = availableLineIndexers().back().index;
+    return fastest;
 }

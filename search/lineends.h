@@ -94,4 +94,5 @@ struct LineIndexVariant {
 // The plain line indexer for 8-bit text and the vectorised one where the processor has it.
 std::vector<LineIndexVariant> availableLineIndexers();
 
+// The fastest of them, chosen once for the process.
 LineIndexFunction fastestLineIndexer();
