@@ -1,0 +1,215 @@
+// The card text and the card lookup on any bytes and any terms, against the plain models of
+// models.h; every scan and line indexer that this processor can run on the same input.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "cardlookup.h"
+#include "cardtext.h"
+#include "fakewindow.h"
+#include "findscan.h"
+#include "lineends.h"
+#include "models.h"
+#include "support.h"
+
+namespace {
+
+// A term and a start offset for Find: a piece of the text with some letters in the other case,
+// which the text holds, or characters of the fuzzer's own.
+struct Query {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::uint8_t flips = 0;
+    std::u16string own;
+    std::int32_t start = 0;
+
+    static Query from(FuzzedDataProvider& input) {
+        Query query;
+        if (input.ConsumeBool()) {
+            query.offset = input.ConsumeIntegral<std::uint16_t>();
+            query.length = input.ConsumeIntegralInRange<std::size_t>(0, 8);
+            query.flips = input.ConsumeIntegral<std::uint8_t>();
+        } else {
+            for (auto n = input.ConsumeIntegralInRange(0, 4); n > 0; --n)
+                query.own +=
+                    input.ConsumeBool()
+                        ? input.ConsumeIntegral<char16_t>()
+                        : model::windows1252(std::string(1, input.ConsumeIntegral<char>()))[0];
+        }
+        query.start = input.ConsumeIntegralInRange<std::int32_t>(-2, 0xFFFF);
+        return query;
+    }
+
+    std::u16string term(const std::u16string& text) const {
+        if (length == 0)
+            return own;
+        std::u16string piece = text.substr(offset % (text.size() + 1), length);
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            if (flips >> i & 1)
+                piece[i] = model::otherCase(piece[i]);
+        return piece;
+    }
+
+    // From just before the text to just past its end.
+    std::int32_t startIn(const std::u16string& text) const {
+        return start % std::int32_t(text.size() + 3);
+    }
+};
+
+// Line starts as the indexers give them: 0, then one after every LF that is not the last
+// character; nothing when a CR or LF stands alone.
+std::optional<std::vector<std::uint32_t>> modelLineStarts(const std::u16string& text) {
+    if (model::withCrLf(text) != text)
+        return std::nullopt;
+    std::vector<std::uint32_t> starts{0};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'\n')
+            starts.push_back(std::uint32_t(i + 1));
+    return starts;
+}
+
+// Bytes in a buffer of exactly their size, so that the sanitizer sees any read beyond them.
+std::unique_ptr<std::uint8_t[]> exactCopy(const std::string& bytes) {
+    auto copy = std::make_unique<std::uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return copy;
+}
+
+// Bytes as characters of the same value, and back: enough for the line ends.
+std::u16string widened(const std::string& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string narrowed(const std::u16string& text) {
+    return {text.begin(), text.end()};
+}
+
+void checkLineIndexers(const std::string& bytes) {
+    const auto expected = modelLineStarts(widened(bytes));
+    const auto text = exactCopy(bytes);
+    for (const LineIndexVariant& indexer : availableLineIndexers()) {
+        std::vector<std::uint32_t> starts(lineStartCapacity(bytes.size()));
+        const auto count = indexer.index(text.get(), bytes.size(), starts.data());
+        require(count.has_value() == expected.has_value(), "an indexer misjudged a lone CR or LF");
+        if (count) {
+            starts.resize(*count);
+            require(starts == *expected, "an indexer gave wrong line starts");
+        }
+    }
+}
+
+void checkScans(const std::string& bytes, const std::vector<Query>& queries) {
+    const std::u16string text = model::windows1252(bytes);
+    const auto copy = exactCopy(bytes);
+    for (const Query& query : queries) {
+        const std::u16string term = query.term(text);
+        const std::int32_t start = query.startIn(text);
+        const auto packed = PackedTerm::make(term);
+        require(packed.has_value() == (!term.empty() && model::toWindows1252(term).has_value()),
+                "a term was packed although the code page lacks it, or the other way round");
+        if (!packed || start < 0 || std::size_t(start) + term.size() > bytes.size())
+            continue;
+        const std::int32_t expected = model::firstMatch(text, term, start);
+        for (const ScanVariant& scan : availableScans())
+            require(scan.scan(copy.get(), bytes.size(), std::size_t(start), *packed) == expected,
+                    "a scan disagrees with the model");
+    }
+}
+
+void checkCardText(const CardText& cards, const std::u16string& expected,
+                   const std::vector<Query>& queries) {
+    require(cards.Text() == expected, "the text differs from the model's");
+    require(cards.Length() == std::int32_t(expected.size()), "wrong length");
+    std::int32_t line = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        require(cards.CharAt(std::int32_t(k + 1)) == expected[k], "the character read differs");
+        require(cards.GetLineFromChar(std::int32_t(k)) == line, "wrong line number");
+        line += expected[k] == u'\n';
+    }
+    require(!cards.CharAt(0) && !cards.CharAt(std::int32_t(expected.size() + 1)),
+            "a character outside the text");
+    for (const Query& query : queries) {
+        const std::u16string term = query.term(expected);
+        const std::int32_t start = query.startIn(expected);
+        require(cards.Find(term, start) == model::firstMatch(expected, term, start),
+                "Find disagrees with the model");
+    }
+}
+
+// Typing, searching (with the focus in the search box or elsewhere) and the two options, in the
+// order the input gives, on the fake main window and on the model alike.
+void checkLookup(const CardText& cards, const std::u16string& text, FuzzedDataProvider& input) {
+    FakeWindow window;
+    CardLookup lookup(cards, window);
+    window.lookup = &lookup;
+    model::Lookup expected(text);
+    while (input.remaining_bytes() > 0) {
+        switch (input.ConsumeIntegralInRange(0, 5)) {
+        case 0: {
+            const std::u16string term = Query::from(input).term(text);
+            window.type(term);
+            expected.type(term);
+            break;
+        }
+        case 1:
+            window.check1 = expected.check1 = 1 - expected.check1;
+            break;
+        case 2:
+            window.menüLeerzeichen = expected.spaces = std::int16_t(-1 - expected.spaces);
+            break;
+        default: {
+            const bool elsewhere = input.ConsumeBool();
+            window.focus = elsewhere ? FakeWindow::Focus::Elsewhere : FakeWindow::Focus::Text1;
+            expected.focusElsewhere = elsewhere;
+            lookup.search();
+            expected.search();
+            const SearchState& state = lookup.state();
+            require(window.text1 == expected.text1, "search box differs");
+            require(window.text2 == expected.text2 && state.karte == expected.karte,
+                    "card number differs");
+            require(window.text3 == expected.text3, "tube text differs");
+            require(window.label3Visible == expected.label3Visible, "not-found label differs");
+            require(window.command2Enabled == expected.command2Enabled, "viewer button differs");
+            require(window.command1Default == expected.command1Default &&
+                        window.command2Default == expected.command2Default,
+                    "default button differs");
+            require(window.selectionLength == expected.selectionLength, "selection differs");
+            require(state.suchpos == expected.suchpos && state.suchpos_alt == expected.suchposAlt &&
+                        state.neue_suche == expected.neueSuche,
+                    "search state differs");
+        }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const std::string bytes = input.ConsumeRandomLengthString();
+    std::vector<Query> queries;
+    for (auto n = input.ConsumeIntegralInRange(1, 8); n > 0; --n)
+        queries.push_back(Query::from(input));
+
+    checkLineIndexers(bytes);
+    checkLineIndexers(narrowed(model::withCrLf(widened(bytes))));
+    checkScans(bytes, queries);
+
+    const auto file = scratchFolder() / "cards.txt";
+    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    CardText cards;
+    require(cards.LoadFile(file) == LoadError::None, "a small regular file failed to load");
+    const std::u16string expected = model::loadedText(bytes);
+    checkCardText(cards, expected, queries);
+    checkLookup(cards, expected, input);
+    return 0;
+}

@@ -1,0 +1,242 @@
+#include "models.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace model {
+
+namespace {
+
+constexpr char16_t high1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Length of the well-formed UTF-8 sequence at bytes[i], or 0: the Unicode standard's table of
+// well-formed byte sequences, row by row.
+std::size_t sequenceAt(std::string_view bytes, std::size_t i) {
+    struct Row {
+        std::uint8_t leadLow, leadHigh, secondLow, secondHigh;
+        std::size_t length;
+    };
+    static constexpr Row rows[] = {
+        {0x00, 0x7F, 0x00, 0x00, 1}, {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
+        {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
+        {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    auto at = [&](std::size_t k) { return std::uint8_t(bytes[k]); };
+    for (const Row& row : rows) {
+        if (at(i) < row.leadLow || at(i) > row.leadHigh)
+            continue;
+        if (i + row.length > bytes.size())
+            return 0;
+        if (row.length > 1 && (at(i + 1) < row.secondLow || at(i + 1) > row.secondHigh))
+            return 0;
+        for (std::size_t k = 2; k < row.length; ++k)
+            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+                return 0;
+        return row.length;
+    }
+    return 0;
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    for (std::size_t i = 0, length; i < bytes.size(); i += length)
+        if ((length = sequenceAt(bytes, i)) == 0)
+            return false;
+    return true;
+}
+
+std::u16string fromUtf8(std::string_view bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = sequenceAt(bytes, i);
+        if (length == 0) {
+            text += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        char32_t c = std::uint8_t(bytes[i]) & (length == 1 ? 0x7F : 0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            c = c << 6 | (std::uint8_t(bytes[i + k]) & 0x3F);
+        if (c < 0x10000) {
+            text += char16_t(c);
+        } else {
+            text += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        i += length;
+    }
+    return text;
+}
+
+bool isUpper(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x160 ||
+           c == 0x152 || c == 0x17D || c == 0x178;
+}
+
+bool isLower(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || c == 0x161 ||
+           c == 0x153 || c == 0x17E || c == 0xFF;
+}
+
+char16_t lower(char16_t c) {
+    if (!isUpper(c))
+        return c;
+    return c == 0x178 ? 0xFF : c < 0x100 ? c + 0x20 : c + 1;
+}
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+std::u16string windows1252(std::string_view bytes) {
+    std::u16string text;
+    for (char byte : bytes) {
+        const auto b = std::uint8_t(byte);
+        text += b >= 0x80 && b < 0xA0 ? high1252[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+std::optional<std::string> toWindows1252(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t c : text) {
+        const auto high = std::find(std::begin(high1252), std::end(high1252), c);
+        if (high != std::end(high1252))
+            bytes += char(0x80 + (high - std::begin(high1252)));
+        else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            bytes += char(c);
+        else
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+std::u16string loadedText(std::string_view bytes) {
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const bool beyondAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char b) { return std::uint8_t(b) >= 0x80; });
+    if (bytes.starts_with(bom))
+        return withCrLf(fromUtf8(bytes.substr(bom.size())));
+    if (beyondAscii && isWellFormedUtf8(bytes))
+        return withCrLf(fromUtf8(bytes));
+    return withCrLf(windows1252(bytes));
+}
+
+std::u16string withCrLf(std::u16string_view text) {
+    std::u16string result;
+    while (!text.empty()) {
+        if (text.starts_with(u"\r\n") || text[0] == u'\r' || text[0] == u'\n') {
+            result += u"\r\n";
+            text.remove_prefix(text.starts_with(u"\r\n") ? 2 : 1);
+        } else {
+            result += text[0];
+            text.remove_prefix(1);
+        }
+    }
+    return result;
+}
+
+char16_t otherCase(char16_t c) {
+    if (isUpper(c))
+        return lower(c);
+    if (!isLower(c))
+        return c;
+    return c == 0xFF ? 0x178 : c < 0x100 ? c - 0x20 : c - 1;
+}
+
+std::int32_t firstMatch(std::u16string_view text, std::u16string_view term, std::int32_t start) {
+    if (term.empty())
+        return -1;
+    for (std::size_t p = std::size_t(std::max(start, 0)); p + term.size() <= text.size(); ++p) {
+        bool match = true;
+        for (std::size_t i = 0; i < term.size() && match; ++i)
+            match = lower(text[p + i]) == lower(term[i]);
+        if (match)
+            return std::int32_t(p);
+    }
+    return -1;
+}
+
+std::u16string normalise(std::u16string_view term) {
+    std::u16string result;
+    for (std::size_t i = 0; i < term.size(); ++i) {
+        if (i > 0 && isDigit(term[i - 1]) != isDigit(term[i]) && term[i - 1] != u' ' &&
+            term[i] != u' ')
+            result += u' ';
+        result += term[i];
+    }
+    return result;
+}
+
+void Lookup::type(const std::u16string& term) {
+    if (term == text1)
+        return;
+    text1 = term;
+    label3Visible = false;
+    resetControls();
+}
+
+void Lookup::search() {
+    text2.clear();
+    text3.clear();
+    karte.clear();
+    std::u16string tubeText;
+    label3Visible = false;
+    std::u16string term = text1;
+    if (spaces == -1) {
+        term = normalise(text1);
+        type(term);
+    }
+    std::int32_t start = 0;
+    std::int32_t hit;
+    if (check1 == 1 && neueSuche != -1) {
+        suchposAlt = suchpos;
+        suchpos = firstMatch(text, term, suchposAlt) + 1;
+        start = suchpos;
+        hit = firstMatch(text, term, start);
+    } else {
+        neueSuche = 0;
+        hit = firstMatch(text, term, 0);
+    }
+    if (hit == -1) {
+        label3Visible = true;
+        selectionLength = text1.size();
+        if (focusElsewhere) {
+            focusElsewhere = false;
+            resetControls();
+        }
+    } else {
+        command2Enabled = true;
+        if (check1 == 0) {
+            command1Default = false;
+            command2Default = true;
+        }
+        // The hit's line begins after the last LF before the hit.
+        const std::size_t lf =
+            hit == 0 ? std::u16string::npos : text.rfind(u'\n', std::size_t(hit - 1));
+        std::size_t i = lf == std::u16string::npos ? 0 : lf + 1;
+        for (; i < text.size() && text[i] != u' '; ++i)
+            karte += text[i];
+        for (++i; i < text.size() && text[i] != u'\r'; ++i)
+            tubeText += text[i];
+    }
+    text2 = karte;
+    text3 = tubeText;
+}
+
+void Lookup::resetControls() {
+    command2Enabled = false;
+    command1Default = true;
+    command2Default = false;
+    text2.clear();
+    text3.clear();
+    neueSuche = -1;
+    suchpos = 0;
+}
+
+} // namespace model

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Plain models for the fuzz targets, written apart from the code they check: slow, obvious loops
+// over the rules that the code page, the card text and the card lookup follow.
+namespace model {
+
+// Windows-1252, byte by byte; the five bytes the code page leaves undefined stand for the code
+// points of the same value.
+std::u16string windows1252(std::string_view bytes);
+
+// The bytes of text in Windows-1252, or nothing when the code page lacks one of its characters.
+std::optional<std::string> toWindows1252(std::u16string_view text);
+
+// The characters a card data file loads as: UTF-8 when it starts with a byte order mark (each
+// byte outside a well-formed sequence then U+FFFD) or when it is well-formed UTF-8 throughout,
+// else Windows-1252; then each lone CR and each lone LF made CR LF.
+std::u16string loadedText(std::string_view bytes);
+
+// Each lone CR and each lone LF made CR LF.
+std::u16string withCrLf(std::u16string_view text);
+
+// The same letter in the other case, for the letters of Windows-1252 that have both; any other
+// character stays.
+char16_t otherCase(char16_t c);
+
+// The first offset at or after start where term stands in text, case aside; -1 when there is
+// none or the term is empty.
+std::int32_t firstMatch(std::u16string_view text, std::u16string_view term, std::int32_t start);
+
+// A space between each two neighbours of which one is a digit and the other neither a digit nor
+// a space.
+std::u16string normalise(std::u16string_view term);
+
+// The main window's search box and result boxes, and the search command on a card text, as the
+// lookup's steps describe them. The search box's Change handler and its GotFocus handler (when
+// the focus comes from elsewhere) reset the search and the buttons.
+struct Lookup {
+    explicit Lookup(std::u16string cardText) : text(std::move(cardText)) {}
+
+    void type(const std::u16string& term);
+    void search();
+
+    std::u16string text;
+    std::u16string text1, text2, text3, karte;
+    bool label3Visible = false;
+    bool command2Enabled = false;
+    bool command1Default = true;
+    bool command2Default = false;
+    bool focusElsewhere = false;
+    std::size_t selectionLength = 0;
+    int check1 = 1;
+    std::int16_t spaces = 0;
+    std::int32_t suchpos = 0;
+    std::int32_t suchposAlt = 0;
+    std::int16_t neueSuche = 0;
+
+  private:
+    void resetControls();
+};
+
+} // namespace model
