@@ -128,7 +128,7 @@ void Form1::buildMenus()
 {
     auto* bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
-    const auto item = [this](QMenu* menu, const QString& caption, const char* name) {
+    const auto item = [](QMenu* menu, const QString& caption, const char* name) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromUtf8(name));
         return action;
