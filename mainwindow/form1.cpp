@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@
 #include "twips.h"
 #include "windowbuttons.h"
 #include "windowfont.h"
+#include "windowplacement.h"
 
 namespace {
 
@@ -40,6 +42,13 @@ QLineEdit* resultBox(QWidget* parent, const char* name, const QString& accessibl
     box->setReadOnly(true);
     box->setAccessibleName(accessibleName);
     return box;
+}
+
+// A result box shows a new text from its first character, as a number is read, however wide.
+void showFromStart(QLineEdit* box, const std::u16string& text)
+{
+    box->setText(QString::fromStdU16String(text));
+    box->setCursorPosition(0);
 }
 
 void raiseWindow(QWidget* window)
@@ -201,6 +210,14 @@ void Form1::showViewer()
         if (!m_viewerFactory)
             return;
         m_viewer = m_viewerFactory();
+        // Beside this window, not over it; this window moves where the screen has no room
+        // beside it. Not shown yet, the viewer's frame is taken to be as wide as this window's.
+        // A Wayland compositor places every window itself and ignores the moves.
+        const QSize frame = frameGeometry().size() - size();
+        const SideBySide placed = besideWindow(frameGeometry(), m_viewer->size() + frame,
+                                               screen()->availableGeometry());
+        move(placed.first);
+        m_viewer->move(placed.second);
     }
     raiseWindow(m_viewer);
 }
@@ -210,6 +227,12 @@ void Form1::showAbout()
     if (!m_about)
         m_about = new Form2;
     raiseWindow(m_about);
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    // Where the window manager puts a new window: QDialog's own would centre it on the screen.
+    QWidget::showEvent(event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event)
@@ -263,12 +286,12 @@ bool Form1::continueOption() const
 
 void Form1::setCardNumber(const std::u16string& text)
 {
-    m_text2->setText(QString::fromStdU16String(text));
+    showFromStart(m_text2, text);
 }
 
 void Form1::setTubeText(const std::u16string& text)
 {
-    m_text3->setText(QString::fromStdU16String(text));
+    showFromStart(m_text3, text);
 }
 
 void Form1::setNotFoundVisible(bool visible)

@@ -12,7 +12,9 @@
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    // A window of its own, not a dialog: the window manager would keep a dialog over the main
+    // window, as its owner.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(programIcon());
@@ -48,4 +50,10 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     command1->setFocus();
     // QDialog's Esc runs reject(), which closes the window as the button does.
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form2::showEvent(QShowEvent* event)
+{
+    // Where the window manager puts a new window: QDialog's own would centre it on the screen.
+    QWidget::showEvent(event);
 }

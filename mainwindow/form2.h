@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QShowEvent;
 class QWidget;
 
 // The About window: name and version and the maker's line over a background picture.
@@ -10,4 +11,7 @@ class Form2 : public QDialog {
     Q_OBJECT
 public:
     explicit Form2(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

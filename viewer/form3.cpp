@@ -21,11 +21,13 @@
 
 namespace {
 
-// The card's own pictures first; karte goes in as it stands.
-QString pictureFilter(const std::u16string& karte) {
+// The card's own pictures first; karte goes in as it stands, every character of it literal.
+QList<FilterEntry> pictureFilter(const std::u16string& karte) {
     const QString card = QString::fromStdU16String(karte);
-    return QStringLiteral("Suchergebnis (*") + card + QStringLiteral("*.jpg)|*") + card +
-           QStringLiteral("*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
+    const QString jpg = QStringLiteral(".jpg");
+    return {{QStringLiteral("Suchergebnis (*") + card + QStringLiteral("*.jpg)"), {{}, card, jpg}},
+            {QStringLiteral("alle Zendolaris (*.jpg)"), {{}, jpg}},
+            {QStringLiteral("alle Dateien (*.*)"), {{}, QStringLiteral("."), {}}}};
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {

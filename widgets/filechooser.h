@@ -2,10 +2,24 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 class QWidget;
+
+// One entry of the chooser's filter: the name shown, and the pattern of the names it lists as
+// the runs of characters between its "*"s, each "*" standing for any run: {"", "123", ".jpg"}
+// is "*123*.jpg". Every other character, a "?" too, stands for itself, letter case aside; "*.*"
+// lists every name, also one without a dot.
+struct FilterEntry {
+    QString name;
+    QStringList pattern;
+};
+
+// Whether entry's pattern lists the file named name.
+bool listsName(const FilterEntry& entry, const QString& name);
 
 // The program's one open-file chooser, shared by the main window and the viewer: what one of
 // them leaves in it is what the other finds.
@@ -18,8 +32,10 @@ public:
     explicit FileChooser(QString startFolder);
 
     // Entries "description|pattern|description|pattern...".
-    void setFilter(const QString& filter) { m_filter = filter; }
-    const QString& Filter() const { return m_filter; }
+    void setFilter(const QString& filter);
+    // Entries whose text, "|" or "*" in it, is taken as it stands.
+    void setFilter(QList<FilterEntry> entries) { m_filter = std::move(entries); }
+    QString Filter() const;
     void setFileName(const QString& fileName) { m_fileName = fileName; }
     const QString& FileName() const { return m_fileName; }
 
@@ -31,7 +47,7 @@ public:
 
 private:
     QString m_startFolder;
-    QString m_filter;
+    QList<FilterEntry> m_filter;
     QString m_fileName;
     Exec m_exec;
 };

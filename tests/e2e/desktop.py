@@ -92,18 +92,26 @@ def window_id(title, seconds=60):
     return wait_for(f"the window {title} on screen", lambda: window_ids(title), seconds)[0]
 
 
-def screenshot(window, target):
-    """The window with its frame, cut from a picture of the whole screen."""
+def frame_of(window):
+    """The window with its frame on the screen: x, y, width, height."""
     info = subprocess.run(["xwininfo", "-id", window], check=True, capture_output=True,
                           text=True).stdout
     value = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
     extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True,
                              text=True).stdout
     left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-    width = int(value["Width"]) + left + right
-    height = int(value["Height"]) + top + bottom
-    x = int(value["Absolute upper-left X"]) - left
-    y = int(value["Absolute upper-left Y"]) - top
+    return (int(value["Absolute upper-left X"]) - left, int(value["Absolute upper-left Y"]) - top,
+            int(value["Width"]) + left + right, int(value["Height"]) + top + bottom)
+
+
+def overlap(a, b):
+    """Whether two frames (x, y, width, height) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def screenshot(window, target):
+    """The window with its frame, cut from a picture of the whole screen."""
+    x, y, width, height = frame_of(window)
     root = target + ".root.png"
     subprocess.run(["import", "-window", "root", root], check=True)
     subprocess.run(["convert", root, "-crop", f"{width}x{height}+{x}+{y}", "+repage", target],

@@ -49,6 +49,8 @@ def main():
         check(text_of(search) == "ecc 85", "the term is rewritten with a space: ecc 85")
         check(text_of(card) == "1001", "card 1001 is shown")
         check(text_of(tubes) == "ECC 85 / EF 80", "its tubes are shown")
+        check(Atspi.Text.get_caret_offset(card) == 0 and Atspi.Text.get_caret_offset(tubes) == 0,
+              "both boxes show their text from its first character")
         check(has(viewer, Atspi.StateType.ENABLED), "Anzeigen >> is enabled")
         xdotool("key", "Return")
         wait_for("the next card", lambda: text_of(card) == "1002")

@@ -38,6 +38,14 @@ QList<Form2*> aboutWindows()
     return found;
 }
 
+// The window's frame, once the window manager has put one around it.
+QRect frameOf(QWidget* window)
+{
+    if (!QTest::qWaitFor([window] { return window->frameGeometry().height() > window->height(); }))
+        qWarning("no frame around %s", qPrintable(window->windowTitle()));
+    return window->frameGeometry();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shown)
@@ -66,6 +74,8 @@ private slots:
     void infoTwiceGivesOneAboutWindow();
     void aboutWindowClosesByEnterAndEscape_data();
     void aboutWindowClosesByEnterAndEscape();
+    void resultBoxesShowALongTextFromItsStart();
+    void windowsOpenWhereTheWindowManagerPutsThem();
 };
 
 void Form1Test::controlsAtTheirPlaces_data()
@@ -603,6 +613,39 @@ void Form1Test::aboutWindowClosesByEnterAndEscape()
     QVERIFY(QTest::qWaitForWindowActive(about));
     press(key);
     QTRY_VERIFY(!about);
+}
+
+void Form1Test::resultBoxesShowALongTextFromItsStart()
+{
+    StartedWindow started("123456789012 ECC 85 / EF 80 / EL 84 / PL 504 / PCL 82 / ECL 86\r\n");
+    QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
+    press(Qt::Key_Return);
+    QCOMPARE(started.form.karte(), u"123456789012");
+    for (const char* name : {"Text2", "Text3"}) {
+        auto* box = started.control<QLineEdit>(name);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);
+        QCOMPARE(box->cursorPosition(), 0);
+    }
+}
+
+// The test desktop's window manager puts a new window where it covers none that is open.
+void Form1Test::windowsOpenWhereTheWindowManagerPutsThem()
+{
+    Form2 before;
+    before.show();
+    QVERIFY(QTest::qWaitForWindowActive(&before));
+    StartedWindow started;
+    QVERIFY(!frameOf(&started.form).intersects(frameOf(&before)));
+
+    press(Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_I);
+    QTRY_COMPARE(aboutWindows().size(), 2);
+    Form2* about = aboutWindows().constFirst() == &before ? aboutWindows().constLast()
+                                                          : aboutWindows().constFirst();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(!frameOf(about).intersects(frameOf(&started.form)));
+    about->close();
 }
 
 QTEST_MAIN(Form1Test)

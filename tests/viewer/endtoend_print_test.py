@@ -17,9 +17,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Atspi, check, ended, find, has, press, program_folder, screenshot,  # noqa: E402
-                     remember_cards, shown_window, start, string_record, text_of, wait_for, window_id,
-                     window_ids, xdotool)
+from desktop import (Atspi, check, ended, find, frame_of, has, overlap, press,  # noqa: E402
+                     program_folder, remember_cards, screenshot, shown_window, start,
+                     string_record, text_of, wait_for, window_id, window_ids, xdotool)
 
 CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n"
 # Five pixels to the millimetre.
@@ -139,6 +139,8 @@ def main():
         viewer = wait_for("the viewer in AT-SPI", lambda: shown_window("Viewer"))
         check(not window_ids("Öffnen"), "the chooser is closed once the viewer is shown")
         viewer_window = window_id("Viewer")
+        beside = (frame_of(main_window), frame_of(viewer_window))
+        check(not overlap(*beside), f"the viewer {beside[1]} opens beside the main window {beside[0]}")
         with open(settings, "rb") as f:
             record2 = f.read()[128:256]
         check(record2[2:2 + int.from_bytes(record2[:2], "little")].decode("cp1252") == picture,

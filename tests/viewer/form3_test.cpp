@@ -1,22 +1,28 @@
+#include <filesystem>
 #include <functional>
 #include <optional>
 
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "form3.h"
 #include "picturearea.h"
+#include "shownfiledialog.h"
 #include "viewersession.h"
+#include "viewerfactory.h"
 
 namespace {
 
@@ -61,6 +67,9 @@ private slots:
     void enterAndEscClose();
     void failingSettingsEndNothing();
     void noPrinterShowsTheMessage();
+    void pictureFilterTakesTheCardNumberLiterally_data();
+    void pictureFilterTakesTheCardNumberLiterally();
+    void opensBesideTheMainWindow();
 };
 
 void Form3Test::initTestCase() {
@@ -386,6 +395,68 @@ void Form3Test::noPrinterShowsTheMessage() {
     QCOMPARE(seen, QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
                        .arg(int(QMessageBox::Critical))
                        .arg(int(QMessageBox::Ok)));
+}
+
+void Form3Test::pictureFilterTakesTheCardNumberLiterally_data() {
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("unrelated");
+    QTest::newRow("umlaut") << "Ä12" << QStringList{"Ä12_a.jpg", "ä12_b.JPG"} << "A12_a.jpg";
+    QTest::newRow("ß") << "ß" << QStringList{"Maß.jpg"} << "Mass.jpg";
+    QTest::newRow("parentheses") << "(12)" << QStringList{"(12)_a.jpg"} << "12_a.jpg";
+    QTest::newRow("brackets") << "[1]" << QStringList{"[1]_a.jpg"} << "1_a.jpg";
+    QTest::newRow("star") << "1*2" << QStringList{"1*2_a.jpg"} << "1x2_a.jpg";
+    QTest::newRow("question mark") << "1?2" << QStringList{"1?2_a.jpg"} << "1x2_a.jpg";
+    QTest::newRow("bar") << "1|2" << QStringList{"1|2_a.jpg"} << "1_a.jpg";
+}
+
+// Qt's own dialog as the user sees its first entry; the folder holds the card data too.
+void Form3Test::pictureFilterTakesTheCardNumberLiterally() {
+    QFETCH(QString, card);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, unrelated);
+    ViewerSession session((card + QStringLiteral(" ECC 85\r\n")).toUtf8());
+    session.findCard();
+    QCOMPARE(session.main.karte(), card.toStdU16String());
+    for (const QString& name : listed + QStringList{unrelated})
+        session.writePicture(name, QSize(32, 16));
+    QDir(session.path(QString())).mkdir(QStringLiteral("Bilder"));
+    session.chooser().setFileName(session.cardData);
+
+    QString firstEntry;
+    QStringList shown;
+    session.chooser().setExec([&](QFileDialog& dialog) {
+        dialog.show();
+        firstEntry = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->itemText(0);
+        shown = listedNames(dialog);
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(session.openViewer());
+    QCOMPARE(firstEntry, QStringLiteral("Suchergebnis (*%1*.jpg)").arg(card));
+    listed.prepend(QStringLiteral("Bilder"));
+    listed.sort(Qt::CaseInsensitive);
+    QCOMPARE(shown, listed);
+}
+
+void Form3Test::opensBesideTheMainWindow() {
+    ViewerSession session;
+    session.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&session.main, 20000));
+    QPointer<Form3> viewer;
+    session.main.setViewerFactory([&] {
+        return viewer = newViewer(session.main, session.settings,
+                                  std::filesystem::path(session.path({}).toStdU16String()));
+    });
+    session.findCard();
+    session.answer({std::nullopt});
+    session.main.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QVERIFY(viewer && QTest::qWaitForWindowActive(viewer));
+    const QWidget* windows[] = {&session.main, viewer};
+    for (const QWidget* window : windows)
+        QVERIFY(QTest::qWaitFor([window] { return window->frameGeometry().height() > window->height(); }));
+    QVERIFY(!viewer->frameGeometry().intersects(session.main.frameGeometry()));
+    QVERIFY(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
+    delete viewer;
 }
 
 QTEST_MAIN(Form3Test)

@@ -30,13 +30,13 @@ bool viewerVisible() {
 
 } // namespace
 
-ViewerSession::ViewerSession()
+ViewerSession::ViewerSession(const QByteArray& cards)
     : cardData(m_dir.filePath(QStringLiteral("karten.txt"))),
       settings(fsPath(m_dir.path()), fsPath(m_dir.filePath(QStringLiteral("fallback")))),
       main(settings, fsPath(m_dir.path()), m_dir.path()) {
     QFile file(cardData);
     if (file.open(QIODevice::WriteOnly))
-        file.write("77 EL 34\r\n123 ECC 85\r\n");
+        file.write(cards);
     file.close();
     settings.storeCardDataPath(cardData.toStdU16String());
     main.load();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -17,7 +18,7 @@
 class Form3;
 
 // A main window over settings in a folder of its own, with the shared chooser answering from a
-// list instead of waiting for a user, and the card data "123 ECC 85" loaded.
+// list instead of waiting for a user, and card data loaded, by default "123 ECC 85".
 class ViewerSession {
     QTemporaryDir m_dir;
 
@@ -33,14 +34,14 @@ public:
         bool viewerVisible = false;
     };
 
-    ViewerSession();
+    explicit ViewerSession(const QByteArray& cards = "77 EL 34\r\n123 ECC 85\r\n");
     // Destroys the viewers that are still open: they use the main window.
     ~ViewerSession();
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // A card-like picture of size, written to name in the format its suffix names.
     QString writePicture(const QString& name, QSize size) const;
-    // Searches for the tube with the continue option ticked or not, so that karte is "123".
+    // Searches for "ECC 85" with the continue option ticked or not: karte is "123" by default.
     void findCard(bool continueSearch = true);
 
     // The chooser answers the next openings with these paths; nullopt is a cancel.

@@ -1,11 +1,9 @@
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,38 +12,8 @@
 
 #include "filechooser.h"
 #include "germanlanguage.h"
+#include "shownfiledialog.h"
 #include "startedwindow.h"
-
-namespace {
-
-QFileDialog* visibleFileDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-// The names the dialog lists in the folder on display, once it has read the folder.
-QStringList listedNames(QFileDialog& dialog)
-{
-    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
-    QStringList names;
-    for (int wait = 0; wait < 100; ++wait) {
-        QTest::qWait(20);
-        QStringList now;
-        const QModelIndex root = view->rootIndex();
-        for (int row = 0; row < view->model()->rowCount(root); ++row)
-            now << view->model()->index(row, 0, root).data().toString();
-        now.sort(Qt::CaseInsensitive);
-        if (!now.isEmpty() && now == names)
-            break;
-        names = now;
-    }
-    return names;
-}
-
-} // namespace
 
 class FileChooserTest : public QObject {
     Q_OBJECT
