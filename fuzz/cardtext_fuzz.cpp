@@ -77,10 +77,12 @@ std::optional<std::vector<std::uint32_t>> modelLineStarts(const std::u16string& 
     return starts;
 }
 
-// Bytes in a buffer of exactly their size, so that the sanitizer sees any read beyond them.
-std::unique_ptr<std::uint8_t[]> exactCopy(const std::string& bytes) {
-    auto copy = std::make_unique<std::uint8_t[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), copy.get());
+// Characters in a buffer of exactly their number, so that the sanitizer sees any read beyond
+// them.
+template <class Char, class Chars>
+std::unique_ptr<Char[]> exactCopy(const Chars& chars) {
+    auto copy = std::make_unique<Char[]>(chars.size());
+    std::copy(chars.begin(), chars.end(), copy.get());
     return copy;
 }
 
@@ -95,7 +97,7 @@ std::string narrowed(const std::u16string& text) {
 
 void checkLineIndexers(const std::string& bytes) {
     const auto expected = modelLineStarts(widened(bytes));
-    const auto text = exactCopy(bytes);
+    const auto text = exactCopy<std::uint8_t>(bytes);
     for (const LineIndexVariant& indexer : availableLineIndexers()) {
         std::vector<std::uint32_t> starts(lineStartCapacity(bytes.size()));
         const auto count = indexer.index(text.get(), bytes.size(), starts.data());
@@ -107,20 +109,23 @@ void checkLineIndexers(const std::string& bytes) {
     }
 }
 
-void checkScans(const std::string& bytes, const std::vector<Query>& queries) {
-    const std::u16string text = model::windows1252(bytes);
-    const auto copy = exactCopy(bytes);
+// Every scan for text held as Char, in chars, against the model: 8-bit text packs only the terms
+// that the code page holds, 16-bit text every term.
+template <class Char>
+void checkScans(const std::u16string& text, const Char* chars, const std::vector<Query>& queries) {
     for (const Query& query : queries) {
         const std::u16string term = query.term(text);
         const std::int32_t start = query.startIn(text);
-        const auto packed = PackedTerm::make(term);
-        require(packed.has_value() == (!term.empty() && model::toWindows1252(term).has_value()),
+        const auto packed = PackedTerm<Char>::make(term);
+        const bool packable =
+            !term.empty() && (sizeof(Char) == 2 || model::toWindows1252(term).has_value());
+        require(packed.has_value() == packable,
                 "a term was packed although the code page lacks it, or the other way round");
-        if (!packed || start < 0 || std::size_t(start) + term.size() > bytes.size())
+        if (!packed || start < 0 || std::size_t(start) + term.size() > text.size())
             continue;
         const std::int32_t expected = model::firstMatch(text, term, start);
-        for (const ScanVariant& scan : availableScans())
-            require(scan.scan(copy.get(), bytes.size(), std::size_t(start), *packed) == expected,
+        for (const ScanVariant<Char>& scan : availableScans<Char>())
+            require(scan.scan(chars, text.size(), std::size_t(start), *packed) == expected,
                     "a scan disagrees with the model");
     }
 }
@@ -129,6 +134,11 @@ void checkCardText(const CardText& cards, const std::u16string& expected,
                    const std::vector<Query>& queries) {
     require(cards.Text() == expected, "the text differs from the model's");
     require(cards.Length() == std::int32_t(expected.size()), "wrong length");
+    const auto starts = modelLineStarts(expected);
+    require(starts.has_value(), "the model's loaded text has a lone CR or LF");
+    for (std::size_t line = 0; line < starts->size(); ++line)
+        require(cards.lineStart(std::int32_t(line)) == std::int32_t((*starts)[line]),
+                "wrong line start");
     std::int32_t line = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
         require(cards.CharAt(std::int32_t(k + 1)) == expected[k], "the character read differs");
@@ -145,49 +155,64 @@ void checkCardText(const CardText& cards, const std::u16string& expected,
     }
 }
 
-// Typing, searching (with the focus in the search box or elsewhere) and the two options, in the
-// order the input gives, on the fake main window and on the model alike.
+void requireSame(const FakeWindow& window, const SearchState& state, const model::Lookup& expected) {
+    require(window.searchBox == expected.searchBox, "search box differs");
+    require(window.cardNumberBox == expected.cardNumberBox && state.card == expected.card,
+            "card number differs");
+    require(window.tubeBox == expected.tubeBox, "tube text differs");
+    require(window.notFoundShown == expected.notFoundShown, "not-found label differs");
+    require(window.viewerEnabled == expected.viewerEnabled, "viewer button differs");
+    require(window.searchDefault == expected.searchDefault &&
+                window.viewerDefault == expected.viewerDefault,
+            "default button differs");
+    require(window.selectionLength == expected.selectionLength, "selection differs");
+    require((window.focus == FakeWindow::Focus::Elsewhere) == expected.focusElsewhere,
+            "focus differs");
+    require(state.position == expected.position &&
+                state.previousPosition == expected.previousPosition &&
+                state.freshSearch == expected.freshSearch,
+            "search state differs");
+}
+
+// Typing, clicking into the search box, searching (with the focus in the search box or
+// elsewhere) and the two options, in the order the input gives, on the fake main window and on
+// the model alike.
 void checkLookup(const CardText& cards, const std::u16string& text, FuzzedDataProvider& input) {
     FakeWindow window;
     CardLookup lookup(cards, window);
     window.lookup = &lookup;
     model::Lookup expected(text);
     while (input.remaining_bytes() > 0) {
-        switch (input.ConsumeIntegralInRange(0, 5)) {
+        switch (input.ConsumeIntegralInRange(0, 6)) {
         case 0: {
+            // Typing that leaves the text as it was raises no Change.
             const std::u16string term = Query::from(input).term(text);
-            window.type(term);
-            expected.type(term);
+            if (term != window.searchBox) {
+                window.type(term);
+                expected.type(term);
+            }
             break;
         }
         case 1:
-            window.check1 = expected.check1 = 1 - expected.check1;
+            window.continueTicked = expected.continueTicked = !expected.continueTicked;
             break;
         case 2:
-            window.menüLeerzeichen = expected.spaces = std::int16_t(-1 - expected.spaces);
+            window.spacesChecked = expected.spacesChecked = !expected.spacesChecked;
+            break;
+        case 3:
+            window.focusSearchBox();
+            lookup.searchBoxClicked();
+            expected.click();
             break;
         default: {
             const bool elsewhere = input.ConsumeBool();
-            window.focus = elsewhere ? FakeWindow::Focus::Elsewhere : FakeWindow::Focus::Text1;
+            window.focus = elsewhere ? FakeWindow::Focus::Elsewhere : FakeWindow::Focus::SearchBox;
             expected.focusElsewhere = elsewhere;
             lookup.search();
             expected.search();
-            const SearchState& state = lookup.state();
-            require(window.text1 == expected.text1, "search box differs");
-            require(window.text2 == expected.text2 && state.karte == expected.karte,
-                    "card number differs");
-            require(window.text3 == expected.text3, "tube text differs");
-            require(window.label3Visible == expected.label3Visible, "not-found label differs");
-            require(window.command2Enabled == expected.command2Enabled, "viewer button differs");
-            require(window.command1Default == expected.command1Default &&
-                        window.command2Default == expected.command2Default,
-                    "default button differs");
-            require(window.selectionLength == expected.selectionLength, "selection differs");
-            require(state.suchpos == expected.suchpos && state.suchpos_alt == expected.suchposAlt &&
-                        state.neue_suche == expected.neueSuche,
-                    "search state differs");
         }
         }
+        requireSame(window, lookup.state(), expected);
     }
 }
 
@@ -202,13 +227,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkLineIndexers(bytes);
     checkLineIndexers(narrowed(model::withCrLf(widened(bytes))));
-    checkScans(bytes, queries);
+    const std::u16string decoded = model::windows1252(bytes);
+    checkScans(decoded, exactCopy<std::uint8_t>(bytes).get(), queries);
+    checkScans(decoded, exactCopy<char16_t>(decoded).get(), queries);
 
     const auto file = scratchFolder() / "cards.txt";
     std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     CardText cards;
     require(cards.LoadFile(file) == LoadError::None, "a small regular file failed to load");
     const std::u16string expected = model::loadedText(bytes);
+    // What a UTF-8 file gives: characters beyond the code page too.
+    checkScans(expected, exactCopy<char16_t>(expected).get(), queries);
     checkCardText(cards, expected, queries);
     checkLookup(cards, expected, input);
     return 0;

@@ -174,69 +174,89 @@ std::u16string normalise(std::u16string_view term) {
 }
 
 void Lookup::type(const std::u16string& term) {
-    if (term == text1)
-        return;
-    text1 = term;
-    label3Visible = false;
-    resetControls();
+    searchBox = term;
+    changed();
+}
+
+void Lookup::click() {
+    focusSearchBox();
+    clicked();
 }
 
 void Lookup::search() {
-    text2.clear();
-    text3.clear();
-    karte.clear();
+    cardNumberBox.clear();
+    tubeBox.clear();
+    card.clear();
     std::u16string tubeText;
-    label3Visible = false;
-    std::u16string term = text1;
-    if (spaces == -1) {
-        term = normalise(text1);
-        type(term);
+    notFoundShown = false;
+    std::u16string term = searchBox;
+    if (spacesChecked) {
+        term = normalise(searchBox);
+        // Only a write that changes the text raises Change.
+        if (term != searchBox)
+            type(term);
     }
-    std::int32_t start = 0;
     std::int32_t hit;
-    if (check1 == 1 && neueSuche != -1) {
-        suchposAlt = suchpos;
-        suchpos = firstMatch(text, term, suchposAlt) + 1;
-        start = suchpos;
-        hit = firstMatch(text, term, start);
+    if (continueTicked && !freshSearch) {
+        previousPosition = position;
+        position = firstMatch(text, term, previousPosition) + 1;
+        hit = firstMatch(text, term, position);
     } else {
-        neueSuche = 0;
+        freshSearch = false;
         hit = firstMatch(text, term, 0);
     }
     if (hit == -1) {
-        label3Visible = true;
-        selectionLength = text1.size();
-        if (focusElsewhere) {
-            focusElsewhere = false;
-            resetControls();
-        }
+        notFoundShown = true;
+        selectionLength = searchBox.size();
+        focusSearchBox();
     } else {
-        command2Enabled = true;
-        if (check1 == 0) {
-            command1Default = false;
-            command2Default = true;
+        viewerEnabled = true;
+        if (!continueTicked) {
+            searchDefault = false;
+            viewerDefault = true;
         }
         // The hit's line begins after the last LF before the hit.
         const std::size_t lf =
             hit == 0 ? std::u16string::npos : text.rfind(u'\n', std::size_t(hit - 1));
         std::size_t i = lf == std::u16string::npos ? 0 : lf + 1;
         for (; i < text.size() && text[i] != u' '; ++i)
-            karte += text[i];
+            card += text[i];
         for (++i; i < text.size() && text[i] != u'\r'; ++i)
             tubeText += text[i];
     }
-    text2 = karte;
-    text3 = tubeText;
+    cardNumberBox = card;
+    tubeBox = tubeText;
 }
 
-void Lookup::resetControls() {
-    command2Enabled = false;
-    command1Default = true;
-    command2Default = false;
-    text2.clear();
-    text3.clear();
-    neueSuche = -1;
-    suchpos = 0;
+// Change: everything that Click does except selecting the text.
+void Lookup::changed() {
+    notFoundShown = false;
+    viewerEnabled = false;
+    searchDefault = true;
+    viewerDefault = false;
+    cardNumberBox.clear();
+    tubeBox.clear();
+    freshSearch = true;
+    position = 0;
+}
+
+void Lookup::clicked() {
+    changed();
+    selectionLength = searchBox.size();
+}
+
+// GotFocus: everything that Click does except hiding the not-found label.
+void Lookup::focused() {
+    const bool shown = notFoundShown;
+    clicked();
+    notFoundShown = shown;
+}
+
+void Lookup::focusSearchBox() {
+    if (focusElsewhere) {
+        focusElsewhere = false;
+        focused();
+    }
 }
 
 } // namespace model

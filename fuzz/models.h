@@ -38,31 +38,36 @@ std::int32_t firstMatch(std::u16string_view text, std::u16string_view term, std:
 // a space.
 std::u16string normalise(std::u16string_view term);
 
-// The main window's search box and result boxes, and the search command on a card text, as the
-// lookup's steps describe them. The search box's Change handler and its GotFocus handler (when
-// the focus comes from elsewhere) reset the search and the buttons.
+// The main window's search box, result boxes, buttons and options, and the search command on a
+// card text, as the lookup's steps describe them, with the search box's three handlers.
 struct Lookup {
     explicit Lookup(std::u16string cardText) : text(std::move(cardText)) {}
 
+    // The user's typing that changes the search box's text.
     void type(const std::u16string& term);
+    // A mouse click into the search box, from wherever the focus is.
+    void click();
     void search();
 
     std::u16string text;
-    std::u16string text1, text2, text3, karte;
-    bool label3Visible = false;
-    bool command2Enabled = false;
-    bool command1Default = true;
-    bool command2Default = false;
+    std::u16string searchBox, cardNumberBox, tubeBox, card;
+    bool notFoundShown = false;
+    bool viewerEnabled = false;
+    bool searchDefault = true;
+    bool viewerDefault = false;
     bool focusElsewhere = false;
     std::size_t selectionLength = 0;
-    int check1 = 1;
-    std::int16_t spaces = 0;
-    std::int32_t suchpos = 0;
-    std::int32_t suchposAlt = 0;
-    std::int16_t neueSuche = 0;
+    bool continueTicked = true;
+    bool spacesChecked = false;
+    std::int32_t position = 0;
+    std::int32_t previousPosition = 0;
+    bool freshSearch = false;
 
   private:
-    void resetControls();
+    void changed();
+    void clicked();
+    void focused();
+    void focusSearchBox();
 };
 
 } // namespace model

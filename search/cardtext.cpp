@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,7 +45,16 @@ struct Content {
     bool wide = false;
 };
 
-LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
+// The LFs per block of the text; the number of LFs is missing while the counts do not describe
+// the text as it stands.
+struct LineIndex {
+    std::vector<std::uint32_t> counts;
+    std::optional<std::size_t> lineEnds;
+};
+
+// Reads the file in pieces and counts the lines of each piece while it is still in the cache,
+// supposing the common case: 8-bit text with CR LF line ends.
+LoadError readWholeFile(const std::filesystem::path& path, Content& content, LineIndex& index) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
@@ -60,9 +70,18 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
         return LoadError::TooLarge;
     const auto size = std::size_t(status.st_size);
     PageBuffer buffer(size);
-    std::size_t done = 0;
+    std::vector<std::uint32_t> counts(lineBlockCount(size));
+    const LineIndexFunction countLines = fastestLineIndexer();
+    LineCounter counter;
+    bool counting = true;
+    constexpr std::size_t piece = 256 << 10;
+    std::size_t done = 0, counted = 0;
+    auto countUpTo = [&](std::size_t end) {
+        counting = counting && countLines(buffer.bytes(), counted, end, counts.data(), counter);
+        counted = end;
+    };
     while (done < size) {
-        ssize_t got = read(file.get(), buffer.bytes() + done, size - done);
+        ssize_t got = read(file.get(), buffer.bytes() + done, std::min(piece, size - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -70,7 +89,13 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content) {
         if (got == 0)
             break;
         done += std::size_t(got);
+        // Each piece counted starts at a block's start.
+        countUpTo(done / lineBlock * lineBlock);
     }
+    countUpTo(done);
+    if (counting && finishLineIndex(done, counts.data(), counter))
+        index.lineEnds = counter.lineEnds;
+    index.counts = std::move(counts);
     content = {std::move(buffer), done, false};
     return LoadError::None;
 }
@@ -108,15 +133,15 @@ bool fitsCodePage(std::string_view bytes) {
 
 // Windows-1252 unless the bytes are UTF-8: marked so by a byte order mark, or well-formed and
 // holding characters beyond ASCII. A UTF-8 text whose characters all are in the code page is
-// stored as 8-bit text too.
-void decode(Content& content) {
+// stored as 8-bit text too. Gives whether the text changed.
+bool decode(Content& content) {
     std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     } else {
         std::size_t high = firstNonAscii(bytes);
         if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
-            return;
+            return false;
     }
     const std::size_t skipped = content.length - bytes.size(), size = bytes.size();
     if (fitsCodePage(bytes)) {
@@ -126,7 +151,7 @@ void decode(Content& content) {
         for (std::size_t length; !bytes.empty(); bytes.remove_prefix(length))
             out[content.length++] = *codePageByte(bytes, length);
         content.text.resize(content.length);
-        return;
+        return true;
     }
     // The bytes move to the upper half of a buffer of twice their size and are decoded into it
     // from its start: no character has more 16-bit units than bytes, so the writing never
@@ -138,41 +163,39 @@ void decode(Content& content) {
                                 reinterpret_cast<char16_t*>(buffer));
     content.text.resize(content.length * sizeof(char16_t));
     content.wide = true;
+    return true;
 }
 
-struct LineIndex {
-    PageBuffer starts;
-    std::size_t count = 0;
-};
-
-// Makes every line end CR LF and indexes the lines.
+// Makes every line end CR LF and indexes the lines, unless the reading did.
 template <class Char, class Indexer>
-LoadError indexLines(Content& content, Indexer indexLineStarts, LineIndex& index) {
+LoadError completeLineIndex(Content& content, Indexer countLines, LineIndex& index) {
     auto text = [&] { return reinterpret_cast<Char*>(content.text.bytes()); };
     auto build = [&] {
-        index.starts = PageBuffer(lineStartCapacity(content.length) * sizeof(std::uint32_t));
-        return indexLineStarts(text(), content.length, index.starts.words());
+        index.counts.resize(lineBlockCount(content.length));
+        return indexLines(countLines, text(), content.length, index.counts.data());
     };
-    auto count = build();
-    if (!count) {
+    auto& lineEnds = index.lineEnds;
+    if (!lineEnds)
+        lineEnds = build();
+    if (!lineEnds) {
         const std::size_t added = countLoneLineEnds(text(), content.length);
         if (content.length + added > maxLength)
             return LoadError::TooLarge;
         content.text.resize((content.length + added) * sizeof(Char));
         convertLoneLineEnds(text(), content.length, added);
         content.length += added;
-        count = build();
+        lineEnds = build();
     }
-    index.count = *count;
     return LoadError::None;
 }
 
 LoadError load(const std::filesystem::path& path, Content& content, LineIndex& index) {
-    if (auto error = readWholeFile(path, content); error != LoadError::None)
+    if (auto error = readWholeFile(path, content, index); error != LoadError::None)
         return error;
-    decode(content);
-    return content.wide ? indexLines<char16_t>(content, indexLineStartsPlain<char16_t>, index)
-                        : indexLines<std::uint8_t>(content, fastestLineIndexer(), index);
+    if (decode(content))
+        index.lineEnds.reset();
+    return content.wide ? completeLineIndex<char16_t>(content, countLinesPlain<char16_t>, index)
+                        : completeLineIndex<std::uint8_t>(content, fastestLineIndexer(), index);
 }
 
 template <class Char>
@@ -196,8 +219,10 @@ LoadError CardText::LoadFile(const std::filesystem::path& path) {
     m_text = std::move(content.text);
     m_wide = content.wide;
     m_length = std::int32_t(content.length);
-    m_lineStarts = std::move(index.starts);
-    m_lineCount = index.count;
+    m_lineCounts = std::move(index.counts);
+    // A LF that ends the text starts no line.
+    const bool lfLast = m_length > 0 && CharAt(m_length) == u'\n';
+    m_lineCount = *index.lineEnds + 1 - std::size_t(lfLast);
     return LoadError::None;
 }
 
@@ -222,13 +247,18 @@ std::int32_t CardText::Find(std::u16string_view term, std::int32_t start) const 
 std::int32_t CardText::GetLineFromChar(std::int32_t offset) const {
     if (m_lineCount == 0)
         return 0;
-    const std::uint32_t* starts = m_lineStarts.words();
-    auto key = std::uint32_t(std::max(offset, 0));
-    return std::int32_t(std::upper_bound(starts, starts + m_lineCount, key) - starts - 1);
+    const auto at = std::size_t(std::clamp(offset, 0, m_length));
+    const std::size_t line = m_wide ? lineEndsBefore(wideText(), m_lineCounts.data(), at)
+                                    : lineEndsBefore(m_text.bytes(), m_lineCounts.data(), at);
+    return std::int32_t(std::min(line, m_lineCount - 1));
 }
 
 std::int32_t CardText::lineStart(std::int32_t line) const {
-    return m_lineCount == 0 ? 0 : std::int32_t(m_lineStarts.words()[line]);
+    if (line <= 0)
+        return 0;
+    const auto length = std::size_t(m_length), n = std::size_t(line);
+    return std::int32_t(m_wide ? afterLineEndIndexed(wideText(), length, m_lineCounts.data(), n)
+                               : afterLineEndIndexed(m_text.bytes(), length, m_lineCounts.data(), n));
 }
 
 std::optional<char16_t> CardText::CharAt(std::int32_t index) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pagebuffer.h"
 
@@ -45,7 +46,7 @@ private:
     PageBuffer m_text;
     bool m_wide = false;
     std::int32_t m_length = 0;
-    // The offset of the first character of each line, ascending.
-    PageBuffer m_lineStarts;
+    // The number of LFs before each block of the text's characters, as lineends.h builds it.
+    std::vector<std::uint32_t> m_lineCounts;
     std::size_t m_lineCount = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,46 +46,107 @@ void convertLoneLineEnds(Char* text, std::size_t length, std::size_t added) {
     }
 }
 
-// The line starts of text[from, length) after those already in starts[0, count): one after each
-// LF that ends a CR LF; crBefore says whether text[from - 1] is a CR. Gives the number of lines,
-// or nothing at a lone CR or LF. A LF that ends the text starts no line.
+// The line index: for each block of lineBlock characters, the number of LFs before it. Loading
+// then writes one count per block instead of one entry per line, and a line or a line's start
+// is found by counting within a single block.
+constexpr std::size_t lineBlock = 4096;
+
+// How many counts the line indexers write for a text of length characters: one for each block
+// start at or before its end.
+constexpr std::size_t lineBlockCount(std::size_t length) {
+    return length / lineBlock + 1;
+}
+
+// Where the indexing of a text stands: the LFs before it, and whether a CR comes last.
+struct LineCounter {
+    std::size_t lineEnds = 0;
+    bool crBefore = false;
+};
+
+// Counts the LFs of text[from, to) on from the counter, the text before from, and writes the
+// count at each block start. Gives false at a lone CR or LF.
 template <class Char>
-std::optional<std::size_t> finishLineStarts(const Char* text, std::size_t from, std::size_t length,
-                                            bool crBefore, std::uint32_t* starts,
-                                            std::size_t count) {
-    for (std::size_t i = from; i < length; ++i) {
+bool countLinesPlain(const Char* text, std::size_t from, std::size_t to, std::uint32_t* counts,
+                     LineCounter& counter) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (i % lineBlock == 0)
+            counts[i / lineBlock] = std::uint32_t(counter.lineEnds);
         const Char c = text[i];
-        if (crBefore != (c == '\n'))
-            return std::nullopt;
-        if (c == '\n')
-            starts[count++] = std::uint32_t(i + 1);
-        crBefore = c == '\r';
+        if (counter.crBefore != (c == '\n'))
+            return false;
+        counter.lineEnds += c == '\n';
+        counter.crBefore = c == '\r';
     }
-    if (crBefore)
+    return true;
+}
+
+// A line indexer counts a text piece by piece, each piece starting at a multiple of lineBlock,
+// into counts that hold lineBlockCount(length) entries, length being the whole text's.
+using LineIndexFunction = bool (*)(const std::uint8_t* text, std::size_t from, std::size_t to,
+                                   std::uint32_t* counts, LineCounter& counter);
+
+// Completes the index of a text of length characters once all of it is counted; gives false
+// when it ends in a lone CR.
+inline bool finishLineIndex(std::size_t length, std::uint32_t* counts, const LineCounter& counter) {
+    if (length % lineBlock == 0)
+        counts[length / lineBlock] = std::uint32_t(counter.lineEnds);
+    return !counter.crBefore;
+}
+
+// The line index of a whole text in one piece. Gives the number of LFs, or nothing when the text
+// holds a lone CR or LF.
+template <class Char, class Indexer>
+std::optional<std::size_t> indexLines(Indexer countLines, const Char* text, std::size_t length,
+                                      std::uint32_t* counts) {
+    LineCounter counter;
+    if (!countLines(text, 0, length, counts, counter) || !finishLineIndex(length, counts, counter))
         return std::nullopt;
-    if (count > 1 && starts[count - 1] == length)
-        --count;
+    return counter.lineEnds;
+}
+
+// The number of LFs in text[from, to).
+template <class Char>
+std::size_t countLineEnds(const Char* text, std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i)
+        count += text[i] == '\n';
     return count;
 }
 
-// How many entries the line start indexers need for a text of length characters: a text of
-// CR LF pairs has at most length / 2 + 1 lines.
-constexpr std::size_t lineStartCapacity(std::size_t length) {
-    return length / 2 + 1;
-}
-
-// The start offsets of the lines of a text with no lone CR or LF, written to starts (which must
-// hold lineStartCapacity(length) entries): 0 first, then one after every LF that is not the
-// last character. Gives the number of lines, or nothing when the text holds a lone CR or LF.
+// The offset just after the n-th LF (counted from 1) of text[from, to), which holds it.
 template <class Char>
-std::optional<std::size_t> indexLineStartsPlain(const Char* text, std::size_t length,
-                                                std::uint32_t* starts) {
-    starts[0] = 0;
-    return finishLineStarts(text, 0, length, false, starts, 1);
+std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std::size_t n) {
+    for (std::size_t i = from; i < to; ++i)
+        if (text[i] == '\n' && --n == 0)
+            return i + 1;
+    return to;
 }
 
-using LineIndexFunction = std::optional<std::size_t> (*)(const std::uint8_t* text, std::size_t length,
-                                                         std::uint32_t* starts);
+#if defined(__x86_64__)
+// The same for 8-bit text, vectorised: a block is counted in well under a microsecond.
+template <>
+std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to);
+template <>
+std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to, std::size_t n);
+#endif
+
+// The line that holds the character at offset (at most length) of an indexed text: the LFs
+// before it.
+template <class Char>
+std::size_t lineEndsBefore(const Char* text, const std::uint32_t* counts, std::size_t offset) {
+    const std::size_t block = offset / lineBlock;
+    return counts[block] + countLineEnds(text, block * lineBlock, offset);
+}
+
+// The offset after the n-th LF (counted from 1) of an indexed text of length characters, which
+// holds at least n; its block is the last whose count is below n.
+template <class Char>
+std::size_t afterLineEndIndexed(const Char* text, std::size_t length, const std::uint32_t* counts,
+                                std::size_t n) {
+    const std::uint32_t* end = counts + lineBlockCount(length);
+    const auto block = std::size_t(std::upper_bound(counts, end, std::uint32_t(n - 1)) - counts - 1);
+    return afterLineEnd(text, block * lineBlock, length, n - counts[block]);
+}
 
 struct LineIndexVariant {
     const char* name;

@@ -70,6 +70,21 @@ TEST(CardText, LineEndsBelongToTheLineTheyEnd) {
     EXPECT_EQ(cards.CharAt(7), std::nullopt);
 }
 
+// Lines of every length up to 99 over several thousand characters, so that line ends fall on
+// both sides of every 16, 64 and 4096 character boundary, in 8-bit and in 16-bit text.
+TEST(CardText, LinesAgreeOverLongTexts) {
+    for (std::string_view character : {"x", "\xCE\xA9"}) {
+        std::string bytes;
+        for (std::size_t n = 0; bytes.size() < 40000; n = (n + 1) % 100) {
+            for (std::size_t k = 0; k < n; ++k)
+                bytes += character;
+            bytes += "\r\n";
+        }
+        SCOPED_TRACE(character);
+        expectAgreement(loaded(bytes));
+    }
+}
+
 TEST(CardText, ReadsTheFileAsItsCodePage) {
     struct Case {
         const char* name;
@@ -251,8 +266,8 @@ TEST(CardText, RefusedMemoryFailsTheLoad) {
 
 // The highest memory in use while loading, over what was in use before: at most twice the file
 // (where every line end is a lone LF, or the text is held in 16-bit characters, the text itself
-// takes that), 4 bytes of line index per line, and a little for the huge pages that the
-// buffers round up to.
+// takes that), a line index of a few bytes per 4 KB of text, however many lines, and a little
+// for the huge pages that the buffers round up to.
 TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
     struct Case {
         const char* name;
@@ -279,9 +294,7 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
         const std::size_t before = statusKilobytes("VmRSS");
         ASSERT_EQ(cards.LoadFile(path), LoadError::None);
         const std::size_t peak = (statusKilobytes("VmHWM") - before) * 1024;
-        const auto lines = std::size_t(cards.GetLineFromChar(cards.Length() - 1)) + 1;
-        EXPECT_LE(peak, 2 * fileSize + 4 * lines + fileSize / 16 + (6 << 20))
-            << "file " << fileSize << ", lines " << lines;
+        EXPECT_LE(peak, 2 * fileSize + fileSize / 16 + (6 << 20)) << "file " << fileSize;
         std::filesystem::remove(path);
     }
 }

@@ -1,5 +1,7 @@
 #include "lineends.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,16 +10,25 @@
 
 namespace {
 
-std::optional<std::vector<std::uint32_t>> index(const LineIndexVariant& variant, const std::string& text) {
-    std::vector<std::uint32_t> starts(lineStartCapacity(text.size()));
-    auto count = variant.index(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), starts.data());
-    if (!count)
+using Starts = std::vector<std::uint32_t>;
+
+// The line starts as the variant's index gives them: 0 first, then one after every LF that is
+// not the last character. Each start also gives its line back.
+std::optional<Starts> index(const LineIndexVariant& variant, const std::string& text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::vector<std::uint32_t> counts(lineBlockCount(text.size()));
+    auto lineEnds = indexLines(variant.index, bytes, text.size(), counts.data());
+    if (!lineEnds)
         return std::nullopt;
-    starts.resize(*count);
+    Starts starts{0};
+    for (std::size_t n = 1; n <= *lineEnds; ++n) {
+        const std::size_t start = afterLineEndIndexed(bytes, text.size(), counts.data(), n);
+        EXPECT_EQ(lineEndsBefore(bytes, counts.data(), start), n) << variant.name << " at " << start;
+        if (start < text.size())
+            starts.push_back(std::uint32_t(start));
+    }
     return starts;
 }
-
-using Starts = std::vector<std::uint32_t>;
 
 // Thirty-two empty lines, then lines of 1 to 9 characters twice over: vector blocks full of line
 // ends and blocks with a few.
@@ -36,6 +47,19 @@ std::pair<std::string, Starts> shortLines() {
     return {text, starts};
 }
 
+// Lines of 0 to 99 characters over three index blocks: line ends on both sides of each block
+// edge.
+std::pair<std::string, Starts> linesOverBlocks() {
+    std::string text;
+    Starts starts{0};
+    for (std::size_t n = 0; text.size() < 3 * lineBlock; n = (n + 1) % 100) {
+        text += std::string(n, 'x') + "\r\n";
+        starts.push_back(std::uint32_t(text.size()));
+    }
+    starts.pop_back();
+    return {text, starts};
+}
+
 } // namespace
 
 TEST(LineIndex, EveryVariantIndexesCrLfLines) {
@@ -45,6 +69,7 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
         Starts expected;
     };
     const auto [shortText, shortStarts] = shortLines();
+    const auto [blocksText, blocksStarts] = linesOverBlocks();
     const Case cases[] = {
         {"empty", "", {0}},
         {"one line without line end", "abc", {0}},
@@ -53,18 +78,62 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
         {"empty lines", "\r\n\r\n\r\n", {0, 2, 4}},
         {"long", std::string(40, 'x') + "\r\n" + std::string(30, 'y') + "\r\nz", {0, 42, 74}},
         {"short lines", shortText, shortStarts},
+        {"lines over blocks", blocksText, blocksStarts},
+        {"CR LF across the block edge", std::string(lineBlock - 1, 'x') + "\r\n" + std::string(lineBlock - 1, 'y'),
+         {0, std::uint32_t(lineBlock + 1)}},
     };
     for (const auto& variant : availableLineIndexers())
         for (const auto& c : cases)
             EXPECT_EQ(index(variant, c.text), c.expected) << variant.name << ": " << c.name;
 }
 
-// A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges, including
-// a CR at the end of one block with its LF at the start of the next.
-TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
-    constexpr std::size_t size = 160;
+// Counted in pieces of whole blocks, as the reading does, the index is the one of the whole text,
+// and a lone line end in any piece, a CR LF split between pieces included, is found.
+TEST(LineIndex, EveryVariantCountsInPieces) {
+    const std::string lines = std::string(lineBlock - 1, 'x') + "\r\n" + linesOverBlocks().first;
+    const std::optional<std::size_t> noLoneEnd{}, loneAt[] = {0, lineBlock - 1, lineBlock, 2 * lineBlock + 5};
     for (const auto& variant : availableLineIndexers()) {
-        for (std::size_t at = 0; at + 2 <= size; ++at) {
+        for (std::size_t piece : {lineBlock, 2 * lineBlock}) {
+            for (std::optional<std::size_t> lone : {noLoneEnd, loneAt[0], loneAt[1], loneAt[2], loneAt[3]}) {
+                SCOPED_TRACE(std::string(variant.name) + " pieces of " + std::to_string(piece) +
+                             ", lone line end at " + (lone ? std::to_string(*lone) : "none"));
+                std::string text = lines;
+                // An x becomes a lone LF; a CR or LF becomes an x, leaving its partner alone.
+                if (lone)
+                    text[*lone] = text[*lone] == 'x' ? '\n' : 'x';
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+                std::vector<std::uint32_t> whole(lineBlockCount(text.size())), pieces(whole.size());
+                const auto lineEnds = indexLines(variant.index, bytes, text.size(), whole.data());
+                EXPECT_EQ(lineEnds.has_value(), !lone);
+                LineCounter counter;
+                bool counting = true;
+                for (std::size_t from = 0; from < text.size(); from += piece)
+                    counting = counting && variant.index(bytes, from, std::min(from + piece, text.size()),
+                                                         pieces.data(), counter);
+                counting = counting && finishLineIndex(text.size(), pieces.data(), counter);
+                ASSERT_EQ(counting, !lone);
+                if (counting) {
+                    EXPECT_EQ(pieces, whole);
+                    EXPECT_EQ(counter.lineEnds, *lineEnds);
+                }
+            }
+        }
+    }
+}
+
+// A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges and the
+// first index block's end, including a CR at the end of one block with its LF at the start of
+// the next.
+TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
+    constexpr std::size_t small = 160;
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at + 2 <= small; ++at)
+        places.push_back(at);
+    for (std::size_t at = lineBlock - 70; at < lineBlock + 70; ++at)
+        places.push_back(at);
+    for (const auto& variant : availableLineIndexers()) {
+        for (std::size_t at : places) {
+            const std::size_t size = at < small ? small : lineBlock + 80;
             SCOPED_TRACE(std::string(variant.name) + " at " + std::to_string(at));
             std::string text(size, 'x');
             text.replace(at, 2, "\r\n");
@@ -76,7 +145,7 @@ TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
             text[at + 1] = '\n';
             EXPECT_EQ(index(variant, text), std::nullopt) << "lone LF";
         }
-        for (std::size_t length = 1; length <= size; ++length)
+        for (std::size_t length = 1; length <= small; ++length)
             EXPECT_EQ(index(variant, std::string(length - 1, 'x') + '\r'), std::nullopt)
                 << variant.name << ": lone CR ending a text of " << length;
     }
