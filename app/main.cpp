@@ -7,6 +7,7 @@
 #include "form3.h"
 #include "germanlanguage.h"
 #include "settingsfile.h"
+#include "viewerfactory.h"
 
 int main(int argc, char* argv[])
 {
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     SettingsFile settings(settingsFolder, userConfigFolder());
 
     Form1 form1(settings, settingsFolder, QDir::currentPath());
-    form1.setViewerFactory([&] { return new Form3(form1, settings); });
+    form1.setViewerFactory([&] { return newViewer(form1, settings, settingsFolder); });
     form1.load();
     form1.show();
     return app.exec();

@@ -183,12 +183,8 @@ void Form1::load()
 void Form1::loadCardData()
 {
     m_commonDialog1.setFilter(cardDataFilter);
-    try {
-        if (!m_commonDialog1.ShowOpen(this))
-            return;
-    } catch (const ChooserCancelled&) {
+    if (!m_commonDialog1.ShowOpen(this))
         return;
-    }
     if (m_cards.LoadFile(std::filesystem::path(m_commonDialog1.FileName().toStdU16String())) != LoadError::None)
         return;
     // A path too long for its record stays unstored; the card data stays loaded.
@@ -200,6 +196,12 @@ void Form1::toggleSpacesOption()
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
     m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
+}
+
+void Form1::giveDefaultToSearch()
+{
+    setDefaultButton(Button::Search, true);
+    setDefaultButton(Button::Viewer, false);
 }
 
 void Form1::showViewer()

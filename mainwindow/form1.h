@@ -31,6 +31,8 @@ class SettingsFile;
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
 // for the whole run, and closing it ends the program.
 class Form1 : public QDialog, public LookupWindow {
+    Q_OBJECT
+
 public:
     // settingsFolder holds the settings file, the program's home: a relative path in a record
     // is taken from there. startFolder is where the file chooser opens while it holds no file
@@ -46,15 +48,13 @@ public:
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
     FileChooser& CommonDialog1() { return m_commonDialog1; }
-    // A path as a record holds it, a relative one taken from the settings' folder whatever
-    // folder is current.
-    std::filesystem::path storedPath(std::u16string_view path) const
-    {
-        return m_settingsFolder / path;
-    }
 
-    // Creates the viewer on "Anzeigen >>" while none is open; an open one is only raised.
+    // Creates the viewer on "Anzeigen >>" while none is open, its opening steps done; an open
+    // one is only raised.
     void setViewerFactory(std::function<QWidget*()> factory) { m_viewerFactory = std::move(factory); }
+    // What the viewer's "schließen" asks of the main window: "suchen" is the default button
+    // again.
+    void giveDefaultToSearch();
 
     std::u16string searchText() const override;
     void setSearchText(const std::u16string& text) override;
@@ -74,6 +74,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A path as a record holds it, a relative one taken from the settings' folder whatever
+    // folder is current.
+    std::filesystem::path storedPath(std::u16string_view path) const
+    {
+        return m_settingsFolder / path;
+    }
     void buildControls();
     void buildMenus();
     void loadCardData();

@@ -12,7 +12,6 @@
 #include "artwork.h"
 #include "cardprinting.h"
 #include "filechooser.h"
-#include "form1.h"
 #include "picturearea.h"
 #include "pictureloading.h"
 #include "settingsfile.h"
@@ -51,10 +50,10 @@ void label(QWidget* parent, const char* name, const QString& caption, QRect geom
 
 } // namespace
 
-Form3::Form3(Form1& main, SettingsFile& settings)
+Form3::Form3(ViewerContext context)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
-      m_main(main), m_chooser(main.CommonDialog1()), m_settings(settings) {
+      m_context(std::move(context)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Viewer"));
     setWindowIcon(programIcon());
@@ -86,17 +85,18 @@ Form3::Form3(Form1& main, SettingsFile& settings)
     connect(m_command1, &QPushButton::clicked, this, &Form3::closeViewer);
     connect(m_command2, &QPushButton::clicked, this, &Form3::choosePicture);
     connect(m_command3, &QPushButton::clicked, this, &Form3::printPicture);
+}
 
-    // The opening steps. The size boxes already hold "200" and "105": every opening builds
-    // the window afresh. A settings access that fails changes nothing and the viewer goes on.
-    m_chooser.setCancelError(true);
-    const std::u16string lastfile = m_settings.readLastPicture().value_or(std::u16string());
+void Form3::load() {
+    // The size boxes already hold "200" and "105": every opening builds the window afresh.
+    const std::u16string lastfile =
+        m_context.settings.readLastPicture().value_or(std::u16string());
     if (!lastfile.empty())
-        m_chooser.setFileName(
-            QString::fromStdU16String(m_main.storedPath(lastfile).u16string()));
+        m_context.chooser.setFileName(
+            QString::fromStdU16String((m_context.settingsFolder / lastfile).u16string()));
     choosePicture();
     if (lastfile.empty())
-        m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());
+        m_context.settings.storeLastPicture(m_context.chooser.FileName().toStdU16String());
 }
 
 void Form3::keyPressEvent(QKeyEvent* event) {
@@ -107,16 +107,12 @@ void Form3::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form3::choosePicture() {
-    m_chooser.setFilter(pictureFilter(m_main.karte()));
-    // Any failure from here on ends the command quietly and keeps the picture on show.
-    try {
-        // Before the viewer is on screen, the chooser opens over the main window.
-        if (!m_chooser.ShowOpen(isVisible() ? static_cast<QWidget*>(this) : &m_main))
-            return;
-    } catch (const ChooserCancelled&) {
+    m_context.chooser.setFilter(pictureFilter(m_context.cardNumber()));
+    // A cancel or a file that is no picture ends the command quietly and keeps the picture on
+    // show. Before the viewer is on screen, the chooser opens over the main window.
+    if (!m_context.chooser.ShowOpen(isVisible() ? this : m_context.mainWindow))
         return;
-    }
-    QImage picture = loadPicture(m_chooser.FileName());
+    QImage picture = loadPicture(m_context.chooser.FileName());
     if (!picture.isNull())
         m_image1->setPicture(std::move(picture));
 }
@@ -128,9 +124,7 @@ void Form3::printPicture() {
 }
 
 void Form3::closeViewer() {
-    m_settings.storeLastPicture(m_chooser.FileName().toStdU16String());
-    m_main.setDefaultButton(Button::Search, true);
-    m_main.setDefaultButton(Button::Viewer, false);
-    m_chooser.setCancelError(false);
+    m_context.settings.storeLastPicture(m_context.chooser.FileName().toStdU16String());
+    emit closedByCommand();
     close();
 }

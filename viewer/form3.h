@@ -1,24 +1,49 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include <QDialog>
 
 class FileChooser;
-class Form1;
 class PictureArea;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class SettingsFile;
 
-// The card viewer: picks the found card's picture through the main window's chooser, shows it
+// What the viewer uses of the rest of the program.
+struct ViewerContext {
+    // The program's one file chooser, shared with the main window: what one leaves in it is
+    // what the other finds.
+    FileChooser& chooser;
+    SettingsFile& settings;
+    // A relative picture path in the settings is taken from here.
+    std::filesystem::path settingsFolder;
+    // The card number of the last hit, asked afresh at every "laden".
+    std::function<std::u16string()> cardNumber;
+    // The chooser opens over it while the viewer is not yet on screen.
+    QWidget* mainWindow;
+};
+
+// The card viewer: picks the found card's picture through the shared chooser, shows it
 // stretched, prints it, and remembers the last picture in settings record 2. Top-level without
-// an owner and deleted when closed. Constructing it runs the opening steps, chooser first, so
-// the viewer is shown with its picture already in place.
+// an owner and deleted when closed. load() runs the opening steps, chooser first, so the
+// viewer is shown with its picture already in place.
 class Form3 : public QDialog {
     Q_OBJECT
 
 public:
-    Form3(Form1& main, SettingsFile& settings);
+    explicit Form3(ViewerContext context);
+
+    // The opening steps, before the viewer is shown. Never fails: a failing settings access
+    // changes nothing and the viewer goes on.
+    void load();
+
+signals:
+    // "schließen" (or Enter or Esc) closed the viewer; its close box does not raise this.
+    void closedByCommand();
 
 protected:
     // Esc is the close command; the close box is not (it only closes).
@@ -29,9 +54,7 @@ private:
     void printPicture();
     void closeViewer();
 
-    Form1& m_main;
-    FileChooser& m_chooser;
-    SettingsFile& m_settings;
+    ViewerContext m_context;
     PictureArea* m_image1;
     QPushButton* m_command1;
     QPushButton* m_command2;

@@ -279,14 +279,13 @@ void StartupTest::loadCommandKeepsTheShownResult()
     QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
 }
 
-// As while the viewer is open: CancelError on and a picture left in the chooser.
+// A picture left in the chooser, as the viewer leaves it.
 void StartupTest::cancelledLoadStoresNothing()
 {
     StartedWindow started;
     FileChooser& chooser = started.form.CommonDialog1();
     const QString picture = started.folder.filePath("17.jpg");
     chooser.setFileName(picture);
-    chooser.setCancelError(true);
     chooser.setExec([](QFileDialog&) { return int(QDialog::Rejected); });
     const QByteArray before = settingsBytes(started.folder.path());
     started.form.findChild<QAction*>("menü_laden")->trigger();

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "picturearea.h"
 #include "shownfiledialog.h"
 #include "viewersession.h"
+#include "viewerfactory.h"
 
 namespace {
 
@@ -195,7 +197,6 @@ void Form3Test::firstOpening() {
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QVERIFY2(!session.openings()[0].viewerVisible, "the chooser opens before the viewer shows");
-    QVERIFY(session.chooser().CancelError());
     QCOMPARE(shownPicture(viewer).size(), choosePicture ? QSize(640, 360) : QSize(0, 0));
     const QString stored = choosePicture          ? picture
                            : cardDataChosenBefore ? session.cardData
@@ -322,7 +323,6 @@ void Form3Test::closeBoxRunsNoCloseStep() {
     QCOMPARE(QString::fromStdU16String(session.record2()), first);
     QVERIFY(session.isDefault("Command2"));
     QVERIFY(!session.isDefault("Command1"));
-    QVERIFY(session.chooser().CancelError());
 
     // The next opening is preset from record 2 as last written.
     session.answer({std::nullopt});
@@ -360,7 +360,6 @@ void Form3Test::enterAndEscClose() {
     QCOMPARE(QString::fromStdU16String(session.record2()), picture);
     QVERIFY(session.isDefault("Command1"));
     QVERIFY(!session.isDefault("Command2"));
-    QVERIFY(!session.chooser().CancelError());
     QCOMPARE(session.openings().size(), 1);
 }
 
@@ -381,7 +380,6 @@ void Form3Test::failingSettingsEndNothing() {
     control<QPushButton>(viewer, "Command1")->click();
     QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }));
     QVERIFY(session.isDefault("Command1"));
-    QVERIFY(!session.chooser().CancelError());
     QCOMPARE(session.record2(), u"/alt/123.jpg");
 }
 
@@ -445,7 +443,10 @@ void Form3Test::opensBesideTheMainWindow() {
     session.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&session.main, 20000));
     QPointer<Form3> viewer;
-    session.main.setViewerFactory([&] { return viewer = new Form3(session.main, session.settings); });
+    session.main.setViewerFactory([&] {
+        return viewer = newViewer(session.main, session.settings,
+                                  std::filesystem::path(session.path({}).toStdU16String()));
+    });
     session.findCard();
     session.answer({std::nullopt});
     session.main.findChild<QPushButton*>(QStringLiteral("Command2"))->click();

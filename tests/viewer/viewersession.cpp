@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "form3.h"
+#include "viewerfactory.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ ViewerSession::~ViewerSession() {
 }
 
 QPointer<Form3> ViewerSession::openViewer(SettingsFile& viewerSettings) {
-    QPointer<Form3> viewer = new Form3(main, viewerSettings);
+    QPointer<Form3> viewer = newViewer(main, viewerSettings, fsPath(m_dir.path()));
     m_viewers.append(viewer);
     viewer->show();
     viewer->activateWindow();

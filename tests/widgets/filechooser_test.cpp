@@ -76,31 +76,23 @@ void FileChooserTest::confirmSetsTheFileName()
 
 void FileChooserTest::cancel_data()
 {
-    QTest::addColumn<bool>("cancelError");
-    QTest::newRow("CancelError off: reported as false") << false;
-    QTest::newRow("CancelError on: ChooserCancelled") << true;
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("a file name before: kept") << "/tmp/17.jpg";
+    QTest::newRow("no file name before: still none") << "";
 }
 
+// Another file selected in the dialog, then cancelled: reported as false, the name unchanged.
 void FileChooserTest::cancel()
 {
-    QFETCH(bool, cancelError);
+    QFETCH(QString, fileName);
     FileChooser chooser(QDir::rootPath());
-    chooser.setFileName(QStringLiteral("/tmp/17.jpg"));
-    chooser.setCancelError(cancelError);
+    chooser.setFileName(fileName);
     chooser.setExec([](QFileDialog& dialog) {
         dialog.selectFile(QStringLiteral("/tmp/other.jpg"));
         return int(QDialog::Rejected);
     });
-    bool thrown = false;
-    bool confirmed = true;
-    try {
-        confirmed = chooser.ShowOpen();
-    } catch (const ChooserCancelled&) {
-        thrown = true;
-    }
-    QCOMPARE(thrown, cancelError);
-    QVERIFY(!confirmed || thrown);
-    QCOMPARE(chooser.FileName(), QString("/tmp/17.jpg"));
+    QVERIFY(!chooser.ShowOpen());
+    QCOMPARE(chooser.FileName(), fileName);
 }
 
 // Qt's own dialog as the user sees it: the descriptions as the shown names, patterns matched

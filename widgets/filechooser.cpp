@@ -109,8 +109,6 @@ bool FileChooser::ShowOpen(QWidget* parent)
         m_fileName = chosen.constFirst();
         return true;
     }
-    if (m_cancelError)
-        throw ChooserCancelled();
     return false;
 }
 

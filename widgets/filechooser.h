@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <functional>
 
 #include <QList>
@@ -9,12 +8,6 @@
 
 class QFileDialog;
 class QWidget;
-
-// Raised by ShowOpen for a cancel while CancelError is on.
-class ChooserCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "file chooser cancelled"; }
-};
 
 // One entry of the chooser's filter: the name shown, and the pattern of the names it lists as
 // the runs of characters between its "*"s, each "*" standing for any run: {"", "123", ".jpg"}
@@ -45,11 +38,9 @@ public:
     QString Filter() const;
     void setFileName(const QString& fileName) { m_fileName = fileName; }
     const QString& FileName() const { return m_fileName; }
-    void setCancelError(bool on) { m_cancelError = on; }
-    bool CancelError() const { return m_cancelError; }
 
     // Modal. True when a file was confirmed (FileName is then its full path); false for a
-    // cancel while CancelError is off; throws ChooserCancelled for a cancel while it is on.
+    // cancel, which leaves FileName as it was.
     bool ShowOpen(QWidget* parent = nullptr);
 
     void setExec(Exec exec) { m_exec = std::move(exec); }
@@ -58,6 +49,5 @@ private:
     QString m_startFolder;
     QList<FilterEntry> m_filter;
     QString m_fileName;
-    bool m_cancelError = false;
     Exec m_exec;
 };

@@ -1,0 +1,15 @@
+#include "viewerfactory.h"
+
+#include <utility>
+
+#include "form1.h"
+#include "form3.h"
+
+Form3* newViewer(Form1& main, SettingsFile& settings, std::filesystem::path settingsFolder)
+{
+    auto* viewer = new Form3({main.CommonDialog1(), settings, std::move(settingsFolder),
+                              [&main] { return main.karte(); }, &main});
+    QObject::connect(viewer, &Form3::closedByCommand, &main, &Form1::giveDefaultToSearch);
+    viewer->load();
+    return viewer;
+}

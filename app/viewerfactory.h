@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+class Form1;
+class Form3;
+class SettingsFile;
+
+// The viewer as the main window's "Anzeigen >>" opens it: on the main window's chooser and card
+// number, its opening steps done, and its "schließen" making "suchen" the main window's default
+// button again. settingsFolder is the one the main window takes relative paths from.
+Form3* newViewer(Form1& main, SettingsFile& settings, std::filesystem::path settingsFolder);
