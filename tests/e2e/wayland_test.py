@@ -154,8 +154,10 @@ def main():
         chooser = wait_for("the chooser", lambda: shown_window("Öffnen"))
         name = find(chooser, "text", "Dateiname:")
         wait_for("the focus in the chooser's name box", lambda: has(name, Atspi.StateType.FOCUSED))
-        xdotool("type", "--delay", "20", picture)
-        xdotool("key", "Return")
+        # Typed, the name opens the box's completion list, another popup under Weston, and under
+        # load Enter then did not always reach the chooser: the name goes in through AT-SPI.
+        Atspi.EditableText.set_text_contents(name, picture)
+        press(find(chooser, "push button", "Öffnen"))
         viewer = wait_for("the viewer", lambda: shown_window("Viewer"))
         close = find(viewer, "push button", "schließen")
         wait_for("the focus on schließen", lambda: has(close, Atspi.StateType.FOCUSED))
