@@ -13,7 +13,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 PROGRAM = "reriruzazavariv"
 
@@ -59,9 +59,13 @@ def shown_window(title):
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is not None and app.get_name() == PROGRAM:
-            window = find(app, "frame", title) or find(app, "dialog", title)
-            if window is not None and has(window, Atspi.StateType.SHOWING):
-                return window
+            try:
+                window = find(app, "frame", title) or find(app, "dialog", title)
+                if window is not None and has(window, Atspi.StateType.SHOWING):
+                    return window
+            except GLib.Error:
+                # A window closed while its tree was read; the next probe reads it afresh.
+                return None
     return None
 
 

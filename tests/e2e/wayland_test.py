@@ -120,20 +120,26 @@ def main():
         xdotool("click", "1")
         point_at(compositor, 500, 10)
         # Taken down and shown afresh, the window is placed anew by Weston, which gives it the
-        # focus.
+        # focus; keys sent before it has the focus back in the search box go nowhere.
         wait_for("the main window at a new place", while_running(
             process, lambda: title_bar_left_top(compositor, frame_width) not in (None, place)))
         extents = Atspi.Component.get_extents(frame, Atspi.CoordType.WINDOW)
         check((extents.width, extents.height) == size, f"the window keeps its size {size}")
+        wait_for("the focus back in the search box", while_running(
+            process, lambda: has(search, Atspi.StateType.FOCUSED)))
         xdotool("key", "ctrl+a")
         xdotool("type", "--delay", "60", "el84")
         xdotool("key", "Return")
         wait_for("card 1002", while_running(process, lambda: text_of(card) == "1002"))
         print("ok: the program outlives the maximise button, and its window takes keys: card 1002")
 
-        xdotool("key", "alt+h")
+        # Weston lets a menu take its grab only with the serial of its latest key event, and closes
+        # it at once otherwise: Alt+H released before Qt asks for the menu leaves it shut, and the
+        # menu bar with the focus. So the keys are held, as a hand holds them, until it is open.
+        xdotool("keydown", "alt+h")
         hilfe = find(frame, "menu item", "Hilfe").get_child_at_index(0)
         wait_for("the Hilfe menu", lambda: has(hilfe, Atspi.StateType.SHOWING))
+        xdotool("keyup", "alt+h")
         xdotool("key", "i")
         about = wait_for("the About window", lambda: shown_window("Info"))
         close = find(about, "push button", "schließen")
@@ -148,8 +154,10 @@ def main():
         chooser = wait_for("the chooser", lambda: shown_window("Öffnen"))
         name = find(chooser, "text", "Dateiname:")
         wait_for("the focus in the chooser's name box", lambda: has(name, Atspi.StateType.FOCUSED))
-        xdotool("type", "--delay", "20", picture)
-        xdotool("key", "Return")
+        # Typed, the name opens the box's completion list, another popup under Weston, and under
+        # load Enter then did not always reach the chooser: the name goes in through AT-SPI.
+        Atspi.EditableText.set_text_contents(name, picture)
+        press(find(chooser, "push button", "Öffnen"))
         viewer = wait_for("the viewer", lambda: shown_window("Viewer"))
         close = find(viewer, "push button", "schließen")
         wait_for("the focus on schließen", lambda: has(close, Atspi.StateType.FOCUSED))
