@@ -17,7 +17,7 @@ bool pngChunksFitTheFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.read(8) != "\x89PNG\r\n\x1A\n")
         return true;
-    for (qint64 at = 8;; ) {
+    for (qint64 at = 8;;) {
         const QByteArray header = file.read(8); // length, then type
         if (header.size() < 8)
             return true;

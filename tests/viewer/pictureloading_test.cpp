@@ -50,7 +50,7 @@ QByteArray claimingJpeg(quint16 width, quint16 height) {
 }
 
 // A small PNG with a text chunk after the picture data whose length claims 1.9 GB.
-QByteArray pngWithTextChunkClaiming2Gb() {
+QByteArray pngWithTextChunkClaimingGigabytes() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -113,7 +113,8 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture_data() {
     QTest::newRow("claims 60000 x 60000") << "giant.jpg" << claimingJpeg(60000, 60000);
     // Refused by the limit alone: with none it loads as a truncated picture.
     QTest::newRow("claims just over the limit") << "over.jpg" << claimingJpeg(11600, 11600);
-    QTest::newRow("PNG text chunk claims 1.9 GB") << "text.png" << pngWithTextChunkClaiming2Gb();
+    QTest::newRow("PNG text chunk claims 1.9 GB")
+        << "text.png" << pngWithTextChunkClaimingGigabytes();
 }
 
 void PictureLoadingTest::refusesWhatIsNoUsablePicture() {
