@@ -259,4 +259,22 @@ void Lookup::focusSearchBox() {
     }
 }
 
+bool pngChunkRunsPastEnd(std::string_view bytes) {
+    if (!bytes.starts_with("\x89PNG\r\n\x1A\n"))
+        return false;
+    std::uint64_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            length = length << 8 | std::uint8_t(bytes[at + i]);
+        const bool last = bytes.substr(at + 4, 4) == "IEND";
+        at += 4 + 4 + length + 4; // length, type, data, CRC
+        if (at > bytes.size())
+            return true;
+        if (last)
+            return false;
+    }
+    return false;
+}
+
 } // namespace model

@@ -38,6 +38,10 @@ std::int32_t firstMatch(std::u16string_view text, std::u16string_view term, std:
 // a space.
 std::u16string normalise(std::u16string_view term);
 
+// True when bytes start as a PNG file does and one of its chunks up to IEND claims a length that
+// runs past the end of the bytes.
+bool pngChunkRunsPastEnd(std::string_view bytes);
+
 // The main window's search box, result boxes, buttons and options, and the search command on a
 // card text, as the lookup's steps describe them, with the search box's three handlers.
 struct Lookup {

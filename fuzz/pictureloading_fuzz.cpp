@@ -1,17 +1,20 @@
 // The picture loading on a file of any bytes under any of the names a card picture may have:
 // it never fails but with a null image, refuses a picture whose header claims more than the
-// limit, and otherwise gives what Qt's own reader decodes of the file.
+// limit and a PNG with a chunk running past the file's end, and otherwise gives what Qt's own
+// reader decodes of the file.
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
+#include "models.h"
 #include "pictureloading.h"
 #include "support.h"
 
@@ -42,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = QString::fromStdString(file.string());
 
     const QImage picture = loadPicture(path);
+    // Such a chunk would cost Qt's reader the memory it claims.
+    if (model::pngChunkRunsPastEnd(
+            std::string_view(reinterpret_cast<const char*>(data + 1), size - 1))) {
+        require(picture.isNull(), "a PNG with a chunk past the file's end was loaded");
+        return 0;
+    }
     const qint64 limit = qint64(pictureLimitMb) << 20;
     QImageReader reader(path);
     const QSize claimed = reader.size();

@@ -8,6 +8,7 @@ class QString;
 inline constexpr int pictureLimitMb = 512;
 
 // The picture in the file at path, in any format that Qt reads, or a null image when the file
-// is missing, not a regular file (a folder, FIFO, socket or device), not a picture, or larger
-// decoded than pictureLimitMb. A truncated file gives what can be decoded of it.
+// is missing, not a regular file (a folder, FIFO, socket or device), not a picture, larger
+// decoded than pictureLimitMb, or a PNG with a chunk claiming more than the file holds. A
+// truncated JPEG gives what can be decoded of it.
 QImage loadPicture(const QString& path);

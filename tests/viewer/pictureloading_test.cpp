@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include "pictureloading.h"
 
@@ -44,6 +47,27 @@ QByteArray claimingJpeg(quint16 width, quint16 height) {
     bytes[frame + 7] = char(width >> 8);
     bytes[frame + 8] = char(width & 0xFF);
     return bytes;
+}
+
+// A small PNG with a text chunk after the picture data whose length claims 1.9 GB.
+QByteArray pngWithTextChunkClaimingGigabytes() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    halves(QSize(16, 12)).save(&buffer, "PNG");
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(1'919'246'708, chunk.data());
+    chunk += "tEXtdate:modify";
+    return bytes.insert(bytes.size() - 12, chunk); // before IEND: length, type, CRC
+}
+
+qint64 statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ':';
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(prefix))
+            return std::stoll(line.substr(prefix.size()));
+    return -1;
 }
 
 } // namespace
@@ -89,6 +113,8 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture_data() {
     QTest::newRow("claims 60000 x 60000") << "giant.jpg" << claimingJpeg(60000, 60000);
     // Refused by the limit alone: with none it loads as a truncated picture.
     QTest::newRow("claims just over the limit") << "over.jpg" << claimingJpeg(11600, 11600);
+    QTest::newRow("PNG text chunk claims 1.9 GB")
+        << "text.png" << pngWithTextChunkClaimingGigabytes();
 }
 
 void PictureLoadingTest::refusesWhatIsNoUsablePicture() {
@@ -102,8 +128,12 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture() {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!content.isNull())
         write(path, content);
-    // Nothing may block or read for long: the test ending is the bound.
+    // Nothing may block or read for long: the test ending is the bound. Nor may it take memory
+    // for what the file only claims.
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const qint64 before = statusKilobytes("VmRSS");
     QVERIFY(loadPicture(path).isNull());
+    QCOMPARE_LE(statusKilobytes("VmHWM") - before, 32 * 1024);
 }
 
 void PictureLoadingTest::truncatedJpegShowsWhatDecodes() {
