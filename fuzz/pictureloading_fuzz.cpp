@@ -1,7 +1,8 @@
 // The picture loading on a file of any bytes under any of the names a card picture may have:
-// it never fails but with a null image, refuses a picture whose header claims more than the
-// limit and a PNG with a chunk running past the file's end, and otherwise gives what Qt's own
-// reader decodes of the file.
+// it never fails but with a null image, never gives a picture beyond the limit, refuses a PNG with
+// a chunk running past the file's end, and otherwise gives what Qt's own reader decodes of the
+// file. The limit holds for what is decoded, not for what a header claims: a GIF's screen may be
+// far larger than the frame it holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,16 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const qint64 limit = qint64(pictureLimitMb) << 20;
-    QImageReader reader(path);
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && decodedBytes(claimed) > limit) {
-        require(picture.isNull(), "a picture claiming more than the limit was loaded");
-        return 0;
-    }
     require(picture.isNull() ||
                 (!picture.size().isEmpty() && decodedBytes(picture.size()) <= limit),
             "a loaded picture is empty or beyond the limit");
     // A second large picture at once would only cost the fuzzer memory.
+    QImageReader reader(path);
     if (decodedBytes(picture.size()) <= qint64(64) << 20)
         require(picture == reader.read(), "the picture differs from what Qt decodes of the file");
     return 0;
