@@ -63,7 +63,7 @@ void raiseWindow(QWidget* window)
 Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
              QWidget* parent)
     : QDialog(parent), m_settings(settings), m_settingsFolder(std::move(settingsFolder)),
-      m_commonDialog1(std::move(startFolder))
+      m_fileChooser(std::move(startFolder))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -157,11 +157,11 @@ void Form1::buildMenus()
             [] { QCoreApplication::exit(0); });
 
     QMenu* optionen = menu(QStringLiteral("&Optionen"), "menü_optionen");
-    m_menü_leerzeichen = item(optionen, QStringLiteral("&Kartendatei enthält Leerzeichen"),
+    m_spacesAction = item(optionen, QStringLiteral("&Kartendatei enthält Leerzeichen"),
                               "menü_leerzeichen");
-    m_menü_leerzeichen->setCheckable(true);
-    m_menü_leerzeichen->setChecked(true);
-    connect(m_menü_leerzeichen, &QAction::triggered, this, &Form1::toggleSpacesOption);
+    m_spacesAction->setCheckable(true);
+    m_spacesAction->setChecked(true);
+    connect(m_spacesAction, &QAction::triggered, this, &Form1::toggleSpacesOption);
 
     QMenu* hilfe = menu(QStringLiteral("&Hilfe"), "menü_hilfe");
     connect(item(hilfe, QStringLiteral("&Info"), "menü_info"), &QAction::triggered, this,
@@ -174,21 +174,21 @@ void Form1::load()
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
     const std::u16string& datenpfad = stored.datenpfad;
     const std::int16_t leerzeichen = stored.leerzeichen;
-    if (datenpfad.empty() || m_cards.LoadFile(storedPath(datenpfad)) != LoadError::None)
+    if (datenpfad.empty() || m_cards.loadFile(storedPath(datenpfad)) != LoadError::None)
         loadCardData();
-    m_menü_leerzeichen->setChecked(leerzeichen == -1);
+    m_spacesAction->setChecked(leerzeichen == -1);
     m_lookup.resetPosition();
 }
 
 void Form1::loadCardData()
 {
-    m_commonDialog1.setFilter(cardDataFilter);
-    if (!m_commonDialog1.ShowOpen(this))
+    m_fileChooser.setFilter(cardDataFilter);
+    if (!m_fileChooser.showOpen(this))
         return;
-    if (m_cards.LoadFile(std::filesystem::path(m_commonDialog1.FileName().toStdU16String())) != LoadError::None)
+    if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) != LoadError::None)
         return;
     // A path too long for its record stays unstored; the card data stays loaded.
-    m_settings.storeCardDataPath(m_commonDialog1.FileName().toStdU16String());
+    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
 }
 
 void Form1::toggleSpacesOption()
@@ -276,7 +276,7 @@ void Form1::focusSearchBox()
 
 bool Form1::spacesOption() const
 {
-    return m_menü_leerzeichen->isChecked();
+    return m_spacesAction->isChecked();
 }
 
 bool Form1::continueOption() const

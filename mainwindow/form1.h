@@ -47,7 +47,7 @@ public:
     const std::u16string& karte() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
-    FileChooser& CommonDialog1() { return m_commonDialog1; }
+    FileChooser& fileChooser() { return m_fileChooser; }
 
     // Creates the viewer on "Anzeigen >>" while none is open, its opening steps done; an open
     // one is only raised.
@@ -91,7 +91,7 @@ private:
     std::filesystem::path m_settingsFolder;
     CardText m_cards;
     CardLookup m_lookup{m_cards, *this};
-    FileChooser m_commonDialog1;
+    FileChooser m_fileChooser;
     std::function<QWidget*()> m_viewerFactory;
     QPointer<QWidget> m_viewer;
     QPointer<Form2> m_about;
@@ -104,5 +104,5 @@ private:
     QPushButton* m_command1 = nullptr;
     SearchBox* m_text1 = nullptr;
     QLabel* m_label3 = nullptr;
-    QAction* m_menü_leerzeichen = nullptr;
+    QAction* m_spacesAction = nullptr;
 };

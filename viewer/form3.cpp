@@ -96,7 +96,7 @@ void Form3::load() {
             QString::fromStdU16String((m_context.settingsFolder / lastfile).u16string()));
     choosePicture();
     if (lastfile.empty())
-        m_context.settings.storeLastPicture(m_context.chooser.FileName().toStdU16String());
+        m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
 }
 
 void Form3::keyPressEvent(QKeyEvent* event) {
@@ -110,9 +110,9 @@ void Form3::choosePicture() {
     m_context.chooser.setFilter(pictureFilter(m_context.cardNumber()));
     // A cancel or a file that is no picture ends the command quietly and keeps the picture on
     // show. Before the viewer is on screen, the chooser opens over the main window.
-    if (!m_context.chooser.ShowOpen(isVisible() ? this : m_context.mainWindow))
+    if (!m_context.chooser.showOpen(isVisible() ? this : m_context.mainWindow))
         return;
-    QImage picture = loadPicture(m_context.chooser.FileName());
+    QImage picture = loadPicture(m_context.chooser.fileName());
     if (!picture.isNull())
         m_image1->setPicture(std::move(picture));
 }
@@ -124,7 +124,7 @@ void Form3::printPicture() {
 }
 
 void Form3::closeViewer() {
-    m_context.settings.storeLastPicture(m_context.chooser.FileName().toStdU16String());
+    m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
     emit closedByCommand();
     close();
 }

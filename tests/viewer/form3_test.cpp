@@ -264,7 +264,7 @@ void Form3Test::unreadablePictureKeepsTheOldOne() {
     QVERIFY(!shownPicture(viewer).isNull());
     control<QPushButton>(viewer, "Command2")->click();
     QCOMPARE(session.openings().size(), 2);
-    QCOMPARE(session.chooser().FileName(), bad);
+    QCOMPARE(session.chooser().fileName(), bad);
     QCOMPARE(shownPicture(viewer).cacheKey(), shown);
     QVERIFY2(!QApplication::activeModalWidget(), "no message");
 
@@ -317,7 +317,7 @@ void Form3Test::closeBoxRunsNoCloseStep() {
     QPointer<Form3> viewer = session.openViewer();
     QVERIFY(viewer);
     control<QPushButton>(viewer, "Command2")->click();
-    QCOMPARE(session.chooser().FileName(), second);
+    QCOMPARE(session.chooser().fileName(), second);
 
     QVERIFY(closeByCloseBox(viewer));
     QCOMPARE(QString::fromStdU16String(session.record2()), first);

@@ -53,7 +53,7 @@ public:
     QPointer<Form3> openViewer(SettingsFile& viewerSettings);
 
     std::u16string record2() { return settings.readLastPicture().value_or(u"(unreadable)"); }
-    FileChooser& chooser() { return main.CommonDialog1(); }
+    FileChooser& chooser() { return main.fileChooser(); }
     bool isDefault(const char* mainButton) const;
 
 private:
