@@ -44,7 +44,7 @@ public:
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
     void load();
 
-    const std::u16string& karte() const { return m_lookup.state().card; }
+    const std::u16string& cardNumber() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
     FileChooser& fileChooser() { return m_fileChooser; }
@@ -97,12 +97,12 @@ private:
     QPointer<Form2> m_about;
 
     QWidget* m_client = nullptr;
-    QLineEdit* m_text3 = nullptr;
-    QLineEdit* m_text2 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QCheckBox* m_check1 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    SearchBox* m_text1 = nullptr;
-    QLabel* m_label3 = nullptr;
+    QLineEdit* m_tubeBox = nullptr;
+    QLineEdit* m_cardNumberBox = nullptr;
+    QPushButton* m_viewerButton = nullptr;
+    QCheckBox* m_continueBox = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    SearchBox* m_searchBox = nullptr;
+    QLabel* m_notFoundLabel = nullptr;
     QAction* m_spacesAction = nullptr;
 };

@@ -199,7 +199,8 @@ LoadError load(const std::filesystem::path& path, Content& content, LineIndex& i
 }
 
 template <class Char>
-std::int32_t findIn(const Char* text, std::size_t length, std::size_t from, std::u16string_view term) {
+std::int32_t findIn(const Char* text, std::size_t length, std::size_t from,
+                    std::u16string_view term) {
     auto packed = PackedTerm<Char>::make(term);
     return packed ? std::int32_t(fastestScan<Char>()(text, length, from, *packed)) : -1;
 }

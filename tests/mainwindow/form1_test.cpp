@@ -265,7 +265,7 @@ void Form1Test::editHandlers()
     press(Qt::Key_Backspace);
     QTest::keyClicks(text1, "pl 504");
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1003");
+    QCOMPARE(form.cardNumber(), u"1003");
     QVERIFY(command2->isEnabled() && command2->isDefault() && !command1->isDefault());
     form.setNotFoundVisible(true);
     text1->setCursorPosition(2);
@@ -299,7 +299,7 @@ void Form1Test::editHandlers()
     QVERIFY(started.control<QLineEdit>("Text3")->text().isEmpty());
     QVERIFY(form.searchState().freshSearch);
     QCOMPARE(form.searchState().position, 0);
-    QCOMPARE(form.karte(), u"1003"); // none of the handlers touches karte
+    QCOMPARE(form.cardNumber(), u"1003"); // none of the handlers touches cardNumber
 }
 
 void Form1Test::gotFocusOnlyFromAnotherControl()
@@ -309,7 +309,7 @@ void Form1Test::gotFocusOnlyFromAnotherControl()
     auto* text1 = started.control<SearchBox>("Text1");
     QTest::keyClicks(text1, "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1001");
+    QCOMPARE(form.cardNumber(), u"1001");
     QStringList log;
     connect(text1, &QLineEdit::textChanged, [&log] { log << "Change"; });
     connect(text1, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
@@ -374,7 +374,7 @@ void Form1Test::continuedSearchOfTheWorkedExample()
             press(Qt::Key_Return);
         const QString row = QString("search %1").arg(i + 1);
         QCOMPARE(started.control<QLineEdit>("Text2")->text(), expected.card);
-        QCOMPARE(QString::fromStdU16String(started.form.karte()), expected.card);
+        QCOMPARE(QString::fromStdU16String(started.form.cardNumber()), expected.card);
         QCOMPARE(started.control<QLineEdit>("Text3")->text().isEmpty(), expected.card.isEmpty());
         QCOMPARE(started.control<QLabel>("Label3")->isVisible(), expected.notFound);
         QCOMPARE(started.form.searchState().position, expected.position);
@@ -397,10 +397,10 @@ void Form1Test::spacesOptionRewritesTheTerm()
     QTest::keyClicks(text1, "ECC85");
     press(Qt::Key_Return);
     QCOMPARE(text1->text(), QString("ECC 85"));
-    QCOMPARE(started.form.karte(), u"1001");
+    QCOMPARE(started.form.cardNumber(), u"1001");
     QCOMPARE(started.form.searchState().position, 0); // a fresh search
     press(Qt::Key_Return);
-    QCOMPARE(started.form.karte(), u"1002");
+    QCOMPARE(started.form.cardNumber(), u"1002");
     QCOMPARE(started.form.searchState().position, 6);
 }
 
@@ -494,22 +494,22 @@ void Form1Test::enterPressesTheDefaultOrFocusedButton()
     // Enter on the check box and in a read-only box presses the default button "suchen".
     check1->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1003");
+    QCOMPARE(form.cardNumber(), u"1003");
     QVERIFY(check1->isChecked());
     started.control<QLineEdit>("Text3")->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Enter);
-    QVERIFY(form.karte().empty());
+    QVERIFY(form.cardNumber().empty());
     QVERIFY(started.control<QLabel>("Label3")->isVisible());
 
     // Enter on a focused button presses that button, not the default one.
     form.setSearchText(u"pl 504");
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1003");
+    QCOMPARE(form.cardNumber(), u"1003");
     auto* command2 = started.control<QPushButton>("Command2");
     command2->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     QCOMPARE(viewers, 1);
-    QCOMPARE(form.karte(), u"1003");
+    QCOMPARE(form.cardNumber(), u"1003");
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != &form && widget->isVisible())
             widget->close();
@@ -620,7 +620,7 @@ void Form1Test::resultBoxesShowALongTextFromItsStart()
     StartedWindow started("123456789012 ECC 85 / EF 80 / EL 84 / PL 504 / PCL 82 / ECL 86\r\n");
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(started.form.karte(), u"123456789012");
+    QCOMPARE(started.form.cardNumber(), u"123456789012");
     for (const char* name : {"Text2", "Text3"}) {
         auto* box = started.control<QLineEdit>(name);
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);

@@ -59,7 +59,7 @@ private:
 std::u16string rememberedPath(const QString& folder)
 {
     SettingsFile settings(fsPath(folder), {});
-    return settings.startupRead().value().datenpfad;
+    return settings.startupRead().value().cardDataPath;
 }
 
 QByteArray settingsBytes(const QString& folder)

@@ -165,7 +165,7 @@ void Form3Test::filtersOnTheCardNumber() {
     QCOMPARE(session.openings().size(), 1);
     QCOMPARE(session.openings()[0].filter, filter);
 
-    // "laden" takes karte afresh: a search in between changes the filter.
+    // "laden" takes cardNumber afresh: a search in between changes the filter.
     if (!found) {
         session.findCard();
         filter = card123Filter;
@@ -417,7 +417,7 @@ void Form3Test::pictureFilterTakesTheCardNumberLiterally() {
     QFETCH(QString, unrelated);
     ViewerSession session((card + QStringLiteral(" ECC 85\r\n")).toUtf8());
     session.findCard();
-    QCOMPARE(session.main.karte(), card.toStdU16String());
+    QCOMPARE(session.main.cardNumber(), card.toStdU16String());
     for (const QString& name : listed + QStringList{unrelated})
         session.writePicture(name, QSize(32, 16));
     QDir(session.path(QString())).mkdir(QStringLiteral("Bilder"));

@@ -41,7 +41,7 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // A card-like picture of size, written to name in the format its suffix names.
     QString writePicture(const QString& name, QSize size) const;
-    // Searches for "ECC 85" with the continue option ticked or not: karte is "123" by default.
+    // Searches for "ECC 85" with the continue option ticked or not: cardNumber is "123" by default.
     void findCard(bool continueSearch = true);
 
     // The chooser answers the next openings with these paths; nullopt is a cancel.
