@@ -1,9 +1,9 @@
-#include "viewerfactory.h"
+#include "app/viewerfactory.h"
 
 #include <utility>
 
-#include "form1.h"
-#include "form3.h"
+#include "mainwindow/form1.h"
+#include "viewer/form3.h"
 
 Form3* newViewer(Form1& main, SettingsFile& settings, std::filesystem::path settingsFolder)
 {

@@ -16,12 +16,12 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 
-#include "cardlookup.h"
-#include "cardtext.h"
-#include "catalogue.h"
-#include "fakelookupwindow.h"
-#include "measure.h"
-#include "startupclock.h"
+#include "bench/catalogue.h"
+#include "bench/fakelookupwindow.h"
+#include "bench/measure.h"
+#include "bench/startupclock.h"
+#include "search/cardlookup.h"
+#include "search/cardtext.h"
 
 namespace fs = std::filesystem;
 

@@ -13,13 +13,13 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "cardlookup.h"
-#include "cardtext.h"
-#include "fakewindow.h"
-#include "findscan.h"
-#include "lineends.h"
-#include "models.h"
-#include "support.h"
+#include "fuzz/models.h"
+#include "fuzz/support.h"
+#include "search/cardlookup.h"
+#include "search/cardtext.h"
+#include "search/findscan.h"
+#include "search/lineends.h"
+#include "tests/search/fakewindow.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "models.h"
-#include "settingsfile.h"
-#include "support.h"
+#include "fuzz/models.h"
+#include "fuzz/support.h"
+#include "settings/settingsfile.h"
 
 namespace {
 

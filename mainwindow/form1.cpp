@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "mainwindow/form1.h"
 
 #include <filesystem>
 
@@ -17,14 +17,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "artwork.h"
-#include "form2.h"
-#include "searchbox.h"
-#include "settingsfile.h"
-#include "twips.h"
-#include "windowbuttons.h"
-#include "windowfont.h"
-#include "windowplacement.h"
+#include "mainwindow/form2.h"
+#include "mainwindow/searchbox.h"
+#include "mainwindow/windowplacement.h"
+#include "settings/settingsfile.h"
+#include "widgets/artwork.h"
+#include "widgets/twips.h"
+#include "widgets/windowbuttons.h"
+#include "widgets/windowfont.h"
 
 namespace {
 

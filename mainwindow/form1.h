@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QString>
 
-#include "cardlookup.h"
-#include "cardtext.h"
-#include "filechooser.h"
-#include "lookupwindow.h"
+#include "search/cardlookup.h"
+#include "search/cardtext.h"
+#include "search/lookupwindow.h"
+#include "widgets/filechooser.h"
 
 class Form2;
 class QAction;

@@ -1,13 +1,13 @@
-#include "form2.h"
+#include "mainwindow/form2.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
-#include "artwork.h"
-#include "twips.h"
-#include "windowbuttons.h"
-#include "windowfont.h"
+#include "widgets/artwork.h"
+#include "widgets/twips.h"
+#include "widgets/windowbuttons.h"
+#include "widgets/windowfont.h"
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {

@@ -1,11 +1,11 @@
-#include "cardlookup.h"
+#include "search/cardlookup.h"
 
 #include <utility>
 
-#include "cardline.h"
-#include "cardtext.h"
-#include "lookupwindow.h"
-#include "termnormalisation.h"
+#include "search/cardline.h"
+#include "search/cardtext.h"
+#include "search/lookupwindow.h"
+#include "search/termnormalisation.h"
 
 CardLookup::CardLookup(const CardText& cards, LookupWindow& window) : m_cards(cards), m_window(window) {}
 

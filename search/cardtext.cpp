@@ -1,4 +1,4 @@
-#include "cardtext.h"
+#include "search/cardtext.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cp1252.h"
-#include "findscan.h"
-#include "lineends.h"
-#include "utf8.h"
+#include "codepage/cp1252.h"
+#include "search/findscan.h"
+#include "search/lineends.h"
+#include "search/utf8.h"
 
 namespace {
 

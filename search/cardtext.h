@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pagebuffer.h"
+#include "search/pagebuffer.h"
 
 // CannotOpen also for what is not a regular file (a folder, FIFO, socket or device); TooLarge for
 // a text beyond 32-bit positions or beyond the memory the system gives.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "filecalls.h"
+#include "settings/filecalls.h"
 
 class SettingsAccess;
 

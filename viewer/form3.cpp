@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "viewer/form3.h"
 
 #include <algorithm>
 #include <string>
@@ -9,15 +9,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "artwork.h"
-#include "cardprinting.h"
-#include "filechooser.h"
-#include "picturearea.h"
-#include "pictureloading.h"
-#include "settingsfile.h"
-#include "twips.h"
-#include "windowbuttons.h"
-#include "windowfont.h"
+#include "settings/settingsfile.h"
+#include "viewer/cardprinting.h"
+#include "viewer/picturearea.h"
+#include "viewer/pictureloading.h"
+#include "widgets/artwork.h"
+#include "widgets/filechooser.h"
+#include "widgets/twips.h"
+#include "widgets/windowbuttons.h"
+#include "widgets/windowfont.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QTest>
 
-#include "form2.h"
-#include "searchbox.h"
-#include "startedwindow.h"
+#include "mainwindow/form2.h"
+#include "mainwindow/searchbox.h"
+#include "tests/mainwindow/startedwindow.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "form1.h"
-#include "settingsfile.h"
-#include "startedwindow.h"
+#include "mainwindow/form1.h"
+#include "settings/settingsfile.h"
+#include "tests/mainwindow/startedwindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cardlookup.h"
+#include "search/cardlookup.h"
 
 #include <limits>
 #include <optional>
@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cardline.h"
-#include "cardtext.h"
-#include "fakewindow.h"
-#include "tempfile.h"
+#include "search/cardline.h"
+#include "search/cardtext.h"
+#include "tests/search/fakewindow.h"
+#include "tests/search/tempfile.h"
 
 namespace {
 

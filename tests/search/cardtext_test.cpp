@@ -1,4 +1,4 @@
-#include "cardtext.h"
+#include "search/cardtext.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tempfile.h"
+#include "tests/search/tempfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <map>
 #include <string>
@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "faultyfilecalls.h"
-#include "tempfolder.h"
+#include "tests/settings/faultyfilecalls.h"
+#include "tests/settings/tempfolder.h"
 
 namespace {
 

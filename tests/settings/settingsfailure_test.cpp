@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "faultyfilecalls.h"
-#include "filebytes.h"
-#include "scratchmount.h"
-#include "tempfolder.h"
+#include "tests/settings/faultyfilecalls.h"
+#include "tests/settings/filebytes.h"
+#include "tests/settings/scratchmount.h"
+#include "tests/settings/tempfolder.h"
 
 namespace {
 

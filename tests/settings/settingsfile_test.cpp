@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <cstdint>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filebytes.h"
-#include "tempfolder.h"
+#include "tests/settings/filebytes.h"
+#include "tests/settings/tempfolder.h"
 
 namespace {
 

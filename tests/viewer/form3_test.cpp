@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "form3.h"
-#include "picturearea.h"
-#include "shownfiledialog.h"
-#include "viewersession.h"
-#include "viewerfactory.h"
+#include "app/viewerfactory.h"
+#include "tests/mainwindow/shownfiledialog.h"
+#include "tests/viewer/viewersession.h"
+#include "viewer/form3.h"
+#include "viewer/picturearea.h"
 
 namespace {
 

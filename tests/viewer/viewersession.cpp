@@ -1,4 +1,4 @@
-#include "viewersession.h"
+#include "tests/viewer/viewersession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "form3.h"
-#include "viewerfactory.h"
+#include "app/viewerfactory.h"
+#include "viewer/form3.h"
 
 namespace {
 

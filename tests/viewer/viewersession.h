@@ -12,8 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "form1.h"
-#include "settingsfile.h"
+#include "mainwindow/form1.h"
+#include "settings/settingsfile.h"
 
 class Form3;
 

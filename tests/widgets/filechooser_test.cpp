@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "filechooser.h"
-#include "germanlanguage.h"
-#include "shownfiledialog.h"
-#include "startedwindow.h"
+#include "app/germanlanguage.h"
+#include "tests/mainwindow/shownfiledialog.h"
+#include "tests/mainwindow/startedwindow.h"
+#include "widgets/filechooser.h"
 
 class FileChooserTest : public QObject {
     Q_OBJECT
