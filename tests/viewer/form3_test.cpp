@@ -125,10 +125,10 @@ void Form3Test::showsItsControls() {
         if (!e.accessibleName.isEmpty())
             QCOMPARE(widget->accessibleName(), e.accessibleName);
     }
-    auto* image1 = control<PictureArea>(viewer, "Image1");
-    QCOMPARE(image1->geometry(), QRect(8, 8, 721, 361));
-    QVERIFY(!image1->accessibleName().isEmpty());
-    QVERIFY(image1->picture().isNull());
+    auto* pictureArea = control<PictureArea>(viewer, "Image1");
+    QCOMPARE(pictureArea->geometry(), QRect(8, 8, 721, 361));
+    QVERIFY(!pictureArea->accessibleName().isEmpty());
+    QVERIFY(pictureArea->picture().isNull());
 
     QVERIFY(control<QPushButton>(viewer, "Command1")->isDefault());
     QCOMPARE(QApplication::focusWidget(), control<QWidget>(viewer, "Command1"));
