@@ -1,4 +1,4 @@
-#include "germanlanguage.h"
+#include "app/germanlanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QDir>
 
-#include "form1.h"
-#include "form3.h"
-#include "germanlanguage.h"
-#include "settingsfile.h"
-#include "viewerfactory.h"
+#include "app/germanlanguage.h"
+#include "app/viewerfactory.h"
+#include "mainwindow/form1.h"
+#include "settings/settingsfile.h"
+#include "viewer/form3.h"
 
 int main(int argc, char* argv[])
 {

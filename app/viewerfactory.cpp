@@ -1,14 +1,14 @@
-#include "viewerfactory.h"
+#include "app/viewerfactory.h"
 
 #include <utility>
 
-#include "form1.h"
-#include "form3.h"
+#include "mainwindow/form1.h"
+#include "viewer/form3.h"
 
 Form3* newViewer(Form1& main, SettingsFile& settings, std::filesystem::path settingsFolder)
 {
-    auto* viewer = new Form3({main.CommonDialog1(), settings, std::move(settingsFolder),
-                              [&main] { return main.karte(); }, &main});
+    auto* viewer = new Form3({main.fileChooser(), settings, std::move(settingsFolder),
+                              [&main] { return main.cardNumber(); }, &main});
     QObject::connect(viewer, &Form3::closedByCommand, &main, &Form1::giveDefaultToSearch);
     viewer->load();
     return viewer;

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "bench/catalogue.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "fakelookupwindow.h"
+#include "bench/fakelookupwindow.h"
 
 #include <utility>
 
-#include "cardlookup.h"
+#include "search/cardlookup.h"
 
 FakeLookupWindow::FakeLookupWindow(std::u16string searchText, bool continueOption)
     : m_searchText(std::move(searchText)), m_continueOption(continueOption)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lookupwindow.h"
+#include "search/lookupwindow.h"
 
 class CardLookup;
 

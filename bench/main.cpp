@@ -16,12 +16,12 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 
-#include "cardlookup.h"
-#include "cardtext.h"
-#include "catalogue.h"
-#include "fakelookupwindow.h"
-#include "measure.h"
-#include "startupclock.h"
+#include "bench/catalogue.h"
+#include "bench/fakelookupwindow.h"
+#include "bench/measure.h"
+#include "bench/startupclock.h"
+#include "search/cardlookup.h"
+#include "search/cardtext.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +109,7 @@ void describe(const std::string& name, const Catalogue& c)
 CardText loaded(const Catalogue& catalogue)
 {
     CardText cards;
-    check(cards.LoadFile(catalogue.path) == LoadError::None, "LoadFile " + catalogue.path.string());
+    check(cards.loadFile(catalogue.path) == LoadError::None, "loadFile " + catalogue.path.string());
     return cards;
 }
 
@@ -184,8 +184,8 @@ void loadFigures(const std::vector<Sample>& samples)
                            CardText& cards = texts[next++ % copies];
                            cards = CardText();
                            return cpuSeconds([&] {
-                               check(cards.LoadFile(s.catalogue.path) == LoadError::None,
-                                     "LoadFile");
+                               check(cards.loadFile(s.catalogue.path) == LoadError::None,
+                                     "loadFile");
                            });
                        },
                        process({"wc", "-l", s.catalogue.path.string()})});
@@ -205,13 +205,13 @@ void findRareFigures(const std::vector<Sample>& samples)
         std::vector<Memory> buffers;
         for (std::size_t i = 0; i < copies; ++i) {
             texts.push_back(loaded(s.catalogue));
-            check(texts.back().Find(rareTerm, 0) == s.catalogue.rareOffset,
-                  "Find of the rare term");
+            check(texts.back().find(rareTerm, 0) == s.catalogue.rareOffset,
+                  "find of the rare term");
             buffers.push_back(fileBytes(s.catalogue.path, n));
         }
         const auto t = interleavedSeconds(
             s.rounds,
-            {inTurn(texts, [](const CardText& cards) { keep(cards.Find(rareTerm, 0)); }),
+            {inTurn(texts, [](const CardText& cards) { keep(cards.find(rareTerm, 0)); }),
              process({"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()}),
              inTurn(buffers, [n](const Memory& bytes) { keep(plainRead({bytes.get(), n})); })});
         const Spread rg = spread(roundRatios(t[1], t[0]));
@@ -231,18 +231,18 @@ void findRareFigures(const std::vector<Sample>& samples)
 std::int32_t countHits(const CardText& cards)
 {
     std::int32_t count = 0;
-    for (std::int32_t pos = cards.Find(commonTerm, 0); pos >= 0; pos = cards.Find(commonTerm, pos + 1))
+    for (std::int32_t pos = cards.find(commonTerm, 0); pos >= 0; pos = cards.find(commonTerm, pos + 1))
         ++count;
     return count;
 }
 
 void findCommonFigures(const Sample& s, const CardText& cards)
 {
-    const std::int32_t length = cards.Length();
+    const std::int32_t length = cards.length();
     constexpr int starts = 1000;
     const Spread fromStarts = secondsSpread(s.rounds, timed([&] {
         for (std::int64_t k = 0; k < starts; ++k)
-            keep(cards.Find(commonTerm, static_cast<std::int32_t>(k * length / starts)));
+            keep(cards.find(commonTerm, static_cast<std::int32_t>(k * length / starts)));
     }));
     report("find common from " + std::to_string(starts) + " starts " + s.size,
            formatSeconds(per(fromStarts, starts)) + " per search");
@@ -272,14 +272,14 @@ void findAbsentFigure(const fs::path& folder)
     describe("50MB Windows-1252", narrow);
     const CardText wideCards = loaded(wide);
     const CardText narrowCards = loaded(narrow);
-    check(wideCards.Text().find(u'→') != std::u16string::npos, "the arrow of the UTF-8 catalogue");
-    check(wideCards.Find(rareTerm, 0) == wide.rareOffset, "Find of the rare term, UTF-8");
-    check(wideCards.Find(absentTerm, 0) == -1 && narrowCards.Find(absentTerm, 0) == -1,
-          "Find of the absent term");
+    check(wideCards.text().find(u'→') != std::u16string::npos, "the arrow of the UTF-8 catalogue");
+    check(wideCards.find(rareTerm, 0) == wide.rareOffset, "find of the rare term, UTF-8");
+    check(wideCards.find(absentTerm, 0) == -1 && narrowCards.find(absentTerm, 0) == -1,
+          "find of the absent term");
     const auto t = interleavedSeconds(
-        31, {timed([&] { keep(wideCards.Find(absentTerm, 0)); }),
+        31, {timed([&] { keep(wideCards.find(absentTerm, 0)); }),
              process({"rg", "-i", "-F", absentTermAscii, wide.path.string()}, 1),
-             timed([&] { keep(narrowCards.Find(absentTerm, 0)); })});
+             timed([&] { keep(narrowCards.find(absentTerm, 0)); })});
     const Spread rg = spread(roundRatios(t[1], t[0]));
     report("find absent 50MB UTF-8, kept as 16-bit text", throughput(wide.bytes, t[0]),
            {versus("rg", throughput(wide.bytes, t[1]), rg, "as fast") + atLeast(rg.median, 1.0),
@@ -289,9 +289,9 @@ void findAbsentFigure(const fs::path& folder)
 
 void lineFigures(const Sample& s, const CardText& cards)
 {
-    const std::int32_t length = cards.Length();
-    check(cards.GetLineFromChar(0) == 0 && cards.GetLineFromChar(length - 1) == s.catalogue.cards - 1,
-          "GetLineFromChar");
+    const std::int32_t length = cards.length();
+    check(cards.lineFromChar(0) == 0 && cards.lineFromChar(length - 1) == s.catalogue.cards - 1,
+          "lineFromChar");
     constexpr int calls = 1'000'000;
     const struct {
         const char* name;
@@ -302,7 +302,7 @@ void lineFigures(const Sample& s, const CardText& cards)
             std::int64_t sum = 0;
             // Offsets that change from call to call within the first 1024 characters from base.
             for (std::uint32_t i = 0; i < calls; ++i)
-                sum += cards.GetLineFromChar(place.base + static_cast<std::int32_t>(i * 7919 % 1024));
+                sum += cards.lineFromChar(place.base + static_cast<std::int32_t>(i * 7919 % 1024));
             keep(sum);
         }));
         const Spread perCall = per(seconds, calls);
@@ -331,10 +331,10 @@ void searchCommandFigures(const Sample& s, const CardText& cards)
     report("search command common " + s.size,
            formatSeconds(common) + atMost(common.median, 1e-3, formatSeconds));
     const auto t = interleavedSeconds(s.rounds, {freshSearch(window, lookup, u"eq80"),
-                                                 timed([&] { keep(cards.Find(rareTerm, 0)); })});
+                                                 timed([&] { keep(cards.find(rareTerm, 0)); })});
     const Spread find = spread(roundRatios(t[0], t[1]));
     report("search command rare " + s.size, formatSeconds(spread(t[0])),
-           {versus("one Find from the start", formatSeconds(spread(t[1])), find, "the time")
+           {versus("one find from the start", formatSeconds(spread(t[1])), find, "the time")
             + atMost(find.median, 1.1)});
 }
 
@@ -373,7 +373,7 @@ void continuedSearchFigures(const Sample& smaller, const CardText& smallerCards,
 int reportPeakRss(const char* path)
 {
     CardText cards;
-    if (path && cards.LoadFile(path) != LoadError::None)
+    if (path && cards.loadFile(path) != LoadError::None)
         return 1;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)

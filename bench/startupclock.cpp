@@ -1,4 +1,4 @@
-#include "startupclock.h"
+#include "bench/startupclock.h"
 
 #include <chrono>
 #include <csignal>

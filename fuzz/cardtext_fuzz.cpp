@@ -13,17 +13,17 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "cardlookup.h"
-#include "cardtext.h"
-#include "fakewindow.h"
-#include "findscan.h"
-#include "lineends.h"
-#include "models.h"
-#include "support.h"
+#include "fuzz/models.h"
+#include "fuzz/support.h"
+#include "search/cardlookup.h"
+#include "search/cardtext.h"
+#include "search/findscan.h"
+#include "search/lineends.h"
+#include "tests/search/fakewindow.h"
 
 namespace {
 
-// A term and a start offset for Find: a piece of the text with some letters in the other case,
+// A term and a start offset for find: a piece of the text with some letters in the other case,
 // which the text holds, or characters of the fuzzer's own.
 struct Query {
     std::size_t offset = 0;
@@ -157,8 +157,8 @@ void checkScans(const std::u16string& text, const Char* chars, const std::vector
 
 void checkCardText(const CardText& cards, const std::u16string& expected,
                    const std::vector<Query>& queries) {
-    require(cards.Text() == expected, "the text differs from the model's");
-    require(cards.Length() == std::int32_t(expected.size()), "wrong length");
+    require(cards.text() == expected, "the text differs from the model's");
+    require(cards.length() == std::int32_t(expected.size()), "wrong length");
     const auto starts = modelLineStarts(expected);
     require(starts.has_value(), "the model's loaded text has a lone CR or LF");
     for (std::size_t line = 0; line < starts->size(); ++line)
@@ -166,17 +166,17 @@ void checkCardText(const CardText& cards, const std::u16string& expected,
                 "wrong line start");
     std::int32_t line = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
-        require(cards.CharAt(std::int32_t(k + 1)) == expected[k], "the character read differs");
-        require(cards.GetLineFromChar(std::int32_t(k)) == line, "wrong line number");
+        require(cards.charAt(std::int32_t(k + 1)) == expected[k], "the character read differs");
+        require(cards.lineFromChar(std::int32_t(k)) == line, "wrong line number");
         line += expected[k] == u'\n';
     }
-    require(!cards.CharAt(0) && !cards.CharAt(std::int32_t(expected.size() + 1)),
+    require(!cards.charAt(0) && !cards.charAt(std::int32_t(expected.size() + 1)),
             "a character outside the text");
     for (const Query& query : queries) {
         const std::u16string term = query.term(expected);
         const std::int32_t start = query.startIn(expected);
-        require(cards.Find(term, start) == model::firstMatch(expected, term, start),
-                "Find disagrees with the model");
+        require(cards.find(term, start) == model::firstMatch(expected, term, start),
+                "find disagrees with the model");
     }
 }
 
@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = scratchFolder() / "cards.txt";
     std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     CardText cards;
-    require(cards.LoadFile(file) == LoadError::None, "a small regular file failed to load");
+    require(cards.loadFile(file) == LoadError::None, "a small regular file failed to load");
     const std::u16string expected = model::loadedText(bytes);
     // What a UTF-8 file gives: characters beyond the code page too.
     checkScans(expected, exactCopy<char16_t>(expected).get(), queries);

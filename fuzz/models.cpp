@@ -1,4 +1,4 @@
-#include "models.h"
+#include "fuzz/models.h"
 
 #include <algorithm>
 #include <iterator>

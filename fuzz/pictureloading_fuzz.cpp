@@ -15,9 +15,9 @@
 #include <QImageReader>
 #include <QString>
 
-#include "models.h"
-#include "pictureloading.h"
-#include "support.h"
+#include "fuzz/models.h"
+#include "fuzz/support.h"
+#include "viewer/pictureloading.h"
 
 namespace {
 

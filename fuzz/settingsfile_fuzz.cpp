@@ -13,9 +13,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "models.h"
-#include "settingsfile.h"
-#include "support.h"
+#include "fuzz/models.h"
+#include "fuzz/support.h"
+#include "settings/settingsfile.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ std::string fileBytes(const std::filesystem::path& file) {
 void requireRecordsRead(SettingsFile& settings, const std::string& bytes) {
     const auto startup = settings.startupRead();
     require(startup.has_value(), "the start-up read failed");
-    require(startup->datenpfad == stringRecord(bytes, 1), "record 1 read wrongly");
-    require(startup->leerzeichen == spacesRecord(bytes), "record 3 read wrongly");
+    require(startup->cardDataPath == stringRecord(bytes, 1), "record 1 read wrongly");
+    require(startup->spacesOption == spacesRecord(bytes), "record 3 read wrongly");
     require(settings.readLastPicture() == stringRecord(bytes, 2), "record 2 read wrongly");
 }
 

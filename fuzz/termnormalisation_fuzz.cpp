@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "support.h"
-#include "termnormalisation.h"
+#include "fuzz/support.h"
+#include "search/termnormalisation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "mainwindow/form1.h"
 
 #include <filesystem>
 
@@ -17,14 +17,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "artwork.h"
-#include "form2.h"
-#include "searchbox.h"
-#include "settingsfile.h"
-#include "twips.h"
-#include "windowbuttons.h"
-#include "windowfont.h"
-#include "windowplacement.h"
+#include "mainwindow/form2.h"
+#include "mainwindow/searchbox.h"
+#include "mainwindow/windowplacement.h"
+#include "settings/settingsfile.h"
+#include "widgets/artwork.h"
+#include "widgets/twips.h"
+#include "widgets/windowbuttons.h"
+#include "widgets/windowfont.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void raiseWindow(QWidget* window)
 Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
              QWidget* parent)
     : QDialog(parent), m_settings(settings), m_settingsFolder(std::move(settingsFolder)),
-      m_commonDialog1(std::move(startFolder))
+      m_fileChooser(std::move(startFolder))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -75,11 +75,11 @@ Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QStri
     buildMenus();
     keepToWindowButtons(*this);
 
-    connect(m_text1, &QLineEdit::textChanged, this, [this] { m_lookup.searchTextChanged(); });
-    connect(m_text1, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
-    connect(m_text1, &SearchBox::focusEntered, this, [this] { m_lookup.searchBoxFocused(); });
-    connect(m_command1, &QPushButton::clicked, this, [this] { m_lookup.search(); });
-    connect(m_command2, &QPushButton::clicked, this, &Form1::showViewer);
+    connect(m_searchBox, &QLineEdit::textChanged, this, [this] { m_lookup.searchTextChanged(); });
+    connect(m_searchBox, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
+    connect(m_searchBox, &SearchBox::focusEntered, this, [this] { m_lookup.searchBoxFocused(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_lookup.search(); });
+    connect(m_viewerButton, &QPushButton::clicked, this, &Form1::showViewer);
 }
 
 void Form1::buildControls()
@@ -94,43 +94,44 @@ void Form1::buildControls()
     layout->addWidget(m_client);
 
     // Created from back to front, so that each lies over the ones before it.
-    auto* image1 = place(new QLabel(m_client), "Image1", twipRect(1080, -120, 2400, 3135));
-    image1->setPixmap(tubeDecoration());
-    image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image1->setAccessibleName(QStringLiteral("Röhrenbild"));
+    auto* tubePicture = place(new QLabel(m_client), "Image1", twipRect(1080, -120, 2400, 3135));
+    tubePicture->setPixmap(tubeDecoration());
+    tubePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tubePicture->setAccessibleName(QStringLiteral("Röhrenbild"));
     label(m_client, QStringLiteral("z.B. ECC 85"), "Label1", twipRect(600, 1800, 855, 255));
     label(m_client, QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), "Label2",
           twipRect(240, 360, 2295, 255));
-    m_label3 = label(m_client, QStringLiteral("nicht gefunden :-("), "Label3",
-                     twipRect(480, 1200, 1575, 255));
-    QFont bold = m_label3->font();
+    m_notFoundLabel = label(m_client, QStringLiteral("nicht gefunden :-("), "Label3",
+                            twipRect(480, 1200, 1575, 255));
+    QFont bold = m_notFoundLabel->font();
     bold.setBold(true);
-    m_label3->setFont(bold);
-    m_label3->hide();
+    m_notFoundLabel->setFont(bold);
+    m_notFoundLabel->hide();
 
-    m_text1 = place(new SearchBox(m_client), "Text1", twipRect(480, 1440, 1695, 285));
-    m_text1->setText(QStringLiteral("Suchbezeichung"));
-    m_text1->setAccessibleName(QStringLiteral("Suchbezeichnung"));
-    m_command1 = place(new QPushButton(QStringLiteral("suchen"), m_client), "Command1",
-                       twipRect(2520, 1320, 1335, 495));
-    m_command1->setDefault(true);
-    m_check1 = place(new QCheckBox(QStringLiteral("weitersuchen"), m_client), "Check1",
-                     twipRect(2640, 1920, 1335, 255));
-    m_check1->setChecked(true);
-    m_command2 = place(new QPushButton(QStringLiteral("Anzeigen >>"), m_client), "Command2",
-                       twipRect(3240, 480, 1095, 495));
-    m_command2->setEnabled(false);
-    m_text2 = resultBox(m_client, "Text2", QStringLiteral("Karte Nr."), twipRect(240, 600, 615, 285));
-    m_text3 = resultBox(m_client, "Text3", QStringLiteral("Röhre 1 / Röhre 2"),
-                        twipRect(1080, 600, 1935, 285));
+    m_searchBox = place(new SearchBox(m_client), "Text1", twipRect(480, 1440, 1695, 285));
+    m_searchBox->setText(QStringLiteral("Suchbezeichung"));
+    m_searchBox->setAccessibleName(QStringLiteral("Suchbezeichnung"));
+    m_searchButton = place(new QPushButton(QStringLiteral("suchen"), m_client), "Command1",
+                           twipRect(2520, 1320, 1335, 495));
+    m_searchButton->setDefault(true);
+    m_continueBox = place(new QCheckBox(QStringLiteral("weitersuchen"), m_client), "Check1",
+                          twipRect(2640, 1920, 1335, 255));
+    m_continueBox->setChecked(true);
+    m_viewerButton = place(new QPushButton(QStringLiteral("Anzeigen >>"), m_client), "Command2",
+                           twipRect(3240, 480, 1095, 495));
+    m_viewerButton->setEnabled(false);
+    m_cardNumberBox =
+        resultBox(m_client, "Text2", QStringLiteral("Karte Nr."), twipRect(240, 600, 615, 285));
+    m_tubeBox = resultBox(m_client, "Text3", QStringLiteral("Röhre 1 / Röhre 2"),
+                          twipRect(1080, 600, 1935, 285));
 
-    setTabOrder(m_text1, m_command1);
-    setTabOrder(m_command1, m_check1);
-    setTabOrder(m_check1, m_command2);
-    setTabOrder(m_command2, m_text2);
-    setTabOrder(m_text2, m_text3);
+    setTabOrder(m_searchBox, m_searchButton);
+    setTabOrder(m_searchButton, m_continueBox);
+    setTabOrder(m_continueBox, m_viewerButton);
+    setTabOrder(m_viewerButton, m_cardNumberBox);
+    setTabOrder(m_cardNumberBox, m_tubeBox);
     // The first control of the tab order has the focus when the window is first shown.
-    m_text1->setFocus();
+    m_searchBox->setFocus();
 }
 
 void Form1::buildMenus()
@@ -148,23 +149,23 @@ void Form1::buildMenus()
         return menu;
     };
 
-    QMenu* datei = menu(QStringLiteral("&Datei"), "menü_datei");
-    connect(item(datei, QStringLiteral("&Kartendaten Laden..."), "menü_laden"), &QAction::triggered,
-            this, &Form1::loadCardData);
-    datei->addSeparator()->setObjectName(QStringLiteral("menü_line"));
+    QMenu* fileMenu = menu(QStringLiteral("&Datei"), "menü_datei");
+    connect(item(fileMenu, QStringLiteral("&Kartendaten Laden..."), "menü_laden"),
+            &QAction::triggered, this, &Form1::loadCardData);
+    fileMenu->addSeparator()->setObjectName(QStringLiteral("menü_line"));
     // Ends at once: no window's handler runs on the way and nothing is stored.
-    connect(item(datei, QStringLiteral("&Beenden"), "menü_beenden"), &QAction::triggered, this,
+    connect(item(fileMenu, QStringLiteral("&Beenden"), "menü_beenden"), &QAction::triggered, this,
             [] { QCoreApplication::exit(0); });
 
-    QMenu* optionen = menu(QStringLiteral("&Optionen"), "menü_optionen");
-    m_menü_leerzeichen = item(optionen, QStringLiteral("&Kartendatei enthält Leerzeichen"),
-                              "menü_leerzeichen");
-    m_menü_leerzeichen->setCheckable(true);
-    m_menü_leerzeichen->setChecked(true);
-    connect(m_menü_leerzeichen, &QAction::triggered, this, &Form1::toggleSpacesOption);
+    QMenu* optionsMenu = menu(QStringLiteral("&Optionen"), "menü_optionen");
+    m_spacesAction =
+        item(optionsMenu, QStringLiteral("&Kartendatei enthält Leerzeichen"), "menü_leerzeichen");
+    m_spacesAction->setCheckable(true);
+    m_spacesAction->setChecked(true);
+    connect(m_spacesAction, &QAction::triggered, this, &Form1::toggleSpacesOption);
 
-    QMenu* hilfe = menu(QStringLiteral("&Hilfe"), "menü_hilfe");
-    connect(item(hilfe, QStringLiteral("&Info"), "menü_info"), &QAction::triggered, this,
+    QMenu* helpMenu = menu(QStringLiteral("&Hilfe"), "menü_hilfe");
+    connect(item(helpMenu, QStringLiteral("&Info"), "menü_info"), &QAction::triggered, this,
             &Form1::showAbout);
 }
 
@@ -172,23 +173,22 @@ void Form1::load()
 {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    const std::u16string& datenpfad = stored.datenpfad;
-    const std::int16_t leerzeichen = stored.leerzeichen;
-    if (datenpfad.empty() || m_cards.LoadFile(storedPath(datenpfad)) != LoadError::None)
+    if (stored.cardDataPath.empty()
+        || m_cards.loadFile(storedPath(stored.cardDataPath)) != LoadError::None)
         loadCardData();
-    m_menü_leerzeichen->setChecked(leerzeichen == -1);
+    m_spacesAction->setChecked(stored.spacesOption == -1);
     m_lookup.resetPosition();
 }
 
 void Form1::loadCardData()
 {
-    m_commonDialog1.setFilter(cardDataFilter);
-    if (!m_commonDialog1.ShowOpen(this))
+    m_fileChooser.setFilter(cardDataFilter);
+    if (!m_fileChooser.showOpen(this))
         return;
-    if (m_cards.LoadFile(std::filesystem::path(m_commonDialog1.FileName().toStdU16String())) != LoadError::None)
+    if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) != LoadError::None)
         return;
     // A path too long for its record stays unstored; the card data stays loaded.
-    m_settings.storeCardDataPath(m_commonDialog1.FileName().toStdU16String());
+    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
 }
 
 void Form1::toggleSpacesOption()
@@ -254,57 +254,57 @@ void Form1::closeEvent(QCloseEvent* event)
 
 std::u16string Form1::searchText() const
 {
-    return m_text1->text().toStdU16String();
+    return m_searchBox->text().toStdU16String();
 }
 
 void Form1::setSearchText(const std::u16string& text)
 {
     // The lookup runs the Change handler itself when its write changes the text.
-    const QSignalBlocker quiet(m_text1);
-    m_text1->setText(QString::fromStdU16String(text));
+    const QSignalBlocker quiet(m_searchBox);
+    m_searchBox->setText(QString::fromStdU16String(text));
 }
 
 void Form1::selectAllSearchText()
 {
-    m_text1->setSelection(0, m_text1->text().size());
+    m_searchBox->setSelection(0, m_searchBox->text().size());
 }
 
 void Form1::focusSearchBox()
 {
-    m_text1->setFocus(Qt::OtherFocusReason);
+    m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
 bool Form1::spacesOption() const
 {
-    return m_menü_leerzeichen->isChecked();
+    return m_spacesAction->isChecked();
 }
 
 bool Form1::continueOption() const
 {
-    return m_check1->isChecked();
+    return m_continueBox->isChecked();
 }
 
 void Form1::setCardNumber(const std::u16string& text)
 {
-    showFromStart(m_text2, text);
+    showFromStart(m_cardNumberBox, text);
 }
 
 void Form1::setTubeText(const std::u16string& text)
 {
-    showFromStart(m_text3, text);
+    showFromStart(m_tubeBox, text);
 }
 
 void Form1::setNotFoundVisible(bool visible)
 {
-    m_label3->setVisible(visible);
+    m_notFoundLabel->setVisible(visible);
 }
 
 void Form1::setViewerButtonEnabled(bool enabled)
 {
-    m_command2->setEnabled(enabled);
+    m_viewerButton->setEnabled(enabled);
 }
 
 void Form1::setDefaultButton(Button button, bool isDefault)
 {
-    (button == Button::Search ? m_command1 : m_command2)->setDefault(isDefault);
+    (button == Button::Search ? m_searchButton : m_viewerButton)->setDefault(isDefault);
 }

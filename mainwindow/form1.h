@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QString>
 
-#include "cardlookup.h"
-#include "cardtext.h"
-#include "filechooser.h"
-#include "lookupwindow.h"
+#include "search/cardlookup.h"
+#include "search/cardtext.h"
+#include "search/lookupwindow.h"
+#include "widgets/filechooser.h"
 
 class Form2;
 class QAction;
@@ -44,10 +44,10 @@ public:
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
     void load();
 
-    const std::u16string& karte() const { return m_lookup.state().card; }
+    const std::u16string& cardNumber() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
-    FileChooser& CommonDialog1() { return m_commonDialog1; }
+    FileChooser& fileChooser() { return m_fileChooser; }
 
     // Creates the viewer on "Anzeigen >>" while none is open, its opening steps done; an open
     // one is only raised.
@@ -91,18 +91,18 @@ private:
     std::filesystem::path m_settingsFolder;
     CardText m_cards;
     CardLookup m_lookup{m_cards, *this};
-    FileChooser m_commonDialog1;
+    FileChooser m_fileChooser;
     std::function<QWidget*()> m_viewerFactory;
     QPointer<QWidget> m_viewer;
     QPointer<Form2> m_about;
 
     QWidget* m_client = nullptr;
-    QLineEdit* m_text3 = nullptr;
-    QLineEdit* m_text2 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QCheckBox* m_check1 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    SearchBox* m_text1 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QAction* m_menü_leerzeichen = nullptr;
+    QLineEdit* m_tubeBox = nullptr;
+    QLineEdit* m_cardNumberBox = nullptr;
+    QPushButton* m_viewerButton = nullptr;
+    QCheckBox* m_continueBox = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    SearchBox* m_searchBox = nullptr;
+    QLabel* m_notFoundLabel = nullptr;
+    QAction* m_spacesAction = nullptr;
 };

@@ -1,13 +1,13 @@
-#include "form2.h"
+#include "mainwindow/form2.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
-#include "artwork.h"
-#include "twips.h"
-#include "windowbuttons.h"
-#include "windowfont.h"
+#include "widgets/artwork.h"
+#include "widgets/twips.h"
+#include "widgets/windowbuttons.h"
+#include "widgets/windowfont.h"
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {
@@ -23,33 +23,33 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     keepToWindowButtons(*this);
 
     // Created from back to front, so that each lies over the ones before it.
-    auto* image1 = place(new QLabel(this), "Image1", twipRect(0, 0, 4935, 2455));
-    image1->setPixmap(aboutBackground());
-    image1->setScaledContents(true);
-    image1->setAccessibleName(QStringLiteral("Hintergrundbild"));
+    auto* background = place(new QLabel(this), "Image1", twipRect(0, 0, 4935, 2455));
+    background->setPixmap(aboutBackground());
+    background->setScaledContents(true);
+    background->setAccessibleName(QStringLiteral("Hintergrundbild"));
 
-    auto* label1 = place(new QLabel(QStringLiteral(" Reriruzazavariv   v1.00"), this), "Label1",
-                         twipRect(0, 360, 3900, 600));
-    QFont titleFont = label1->font();
+    auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v1.00"), this), "Label1",
+                        twipRect(0, 360, 3900, 600));
+    QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.75);
-    label1->setFont(titleFont);
-    label1->setAlignment(Qt::AlignCenter);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
 
-    auto* label2 = place(new QLabel(QStringLiteral("Ein Suchwerkzeug für den Karteikasten der "
-                                                   "Elektronenröhren"),
-                                    this),
-                         "Label2", twipRect(360, 1200, 2295, 680));
-    label2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label2->setAlignment(Qt::AlignCenter);
-    label2->setWordWrap(true);
+    auto* makerLine = place(new QLabel(QStringLiteral("Ein Suchwerkzeug für den Karteikasten der "
+                                                      "Elektronenröhren"),
+                                       this),
+                            "Label2", twipRect(360, 1200, 2295, 680));
+    makerLine->setFrameStyle(QFrame::Box | QFrame::Plain);
+    makerLine->setAlignment(Qt::AlignCenter);
+    makerLine->setWordWrap(true);
 
-    auto* command1 = place(new QPushButton(QStringLiteral("schließen"), this), "Command1",
-                           twipRect(3120, 1920, 1335, 375));
-    command1->setDefault(true);
-    command1->setFocus();
+    auto* closeButton = place(new QPushButton(QStringLiteral("schließen"), this), "Command1",
+                              twipRect(3120, 1920, 1335, 375));
+    closeButton->setDefault(true);
+    closeButton->setFocus();
     // QDialog's Esc runs reject(), which closes the window as the button does.
-    connect(command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void Form2::showEvent(QShowEvent* event)

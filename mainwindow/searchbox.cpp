@@ -1,4 +1,4 @@
-#include "searchbox.h"
+#include "mainwindow/searchbox.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "windowplacement.h"
+#include "mainwindow/windowplacement.h"
 
 #include <algorithm>
 #include <optional>

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QSvgGenerator>
 
-#include "artwork.h"
+#include "widgets/artwork.h"
 
 namespace {
 

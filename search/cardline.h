@@ -17,7 +17,7 @@ struct CardLine {
 template <class Text>
 CardLine readCardLine(const Text& text, std::int64_t index) {
     auto charAt = [&](std::int64_t i) {
-        return i <= std::numeric_limits<std::int32_t>::max() ? text.CharAt(std::int32_t(i))
+        return i <= std::numeric_limits<std::int32_t>::max() ? text.charAt(std::int32_t(i))
                                                              : std::nullopt;
     };
     CardLine line;

@@ -1,11 +1,11 @@
-#include "cardlookup.h"
+#include "search/cardlookup.h"
 
 #include <utility>
 
-#include "cardline.h"
-#include "cardtext.h"
-#include "lookupwindow.h"
-#include "termnormalisation.h"
+#include "search/cardline.h"
+#include "search/cardtext.h"
+#include "search/lookupwindow.h"
+#include "search/termnormalisation.h"
 
 CardLookup::CardLookup(const CardText& cards, LookupWindow& window) : m_cards(cards), m_window(window) {}
 
@@ -31,14 +31,14 @@ void CardLookup::search() {
     std::int32_t hit;
     if (continueTicked && !m_state.freshSearch) {
         m_state.previousPosition = m_state.position;
-        const std::int32_t shownLast = m_cards.Find(term, m_state.previousPosition);
+        const std::int32_t shownLast = m_cards.find(term, m_state.previousPosition);
         m_state.position = shownLast + 1;
         // Nothing found from 0 leaves position at 0: the scan from there is the one just made.
         hit = m_state.position == m_state.previousPosition ? shownLast
-                                                           : m_cards.Find(term, m_state.position);
+                                                           : m_cards.find(term, m_state.position);
     } else {
         m_state.freshSearch = false;
-        hit = m_cards.Find(term, 0);
+        hit = m_cards.find(term, 0);
     }
 
     if (hit == -1) {
@@ -51,7 +51,7 @@ void CardLookup::search() {
             m_window.setDefaultButton(Button::Search, false);
             m_window.setDefaultButton(Button::Viewer, true);
         }
-        const std::int32_t lineStart = m_cards.lineStart(m_cards.GetLineFromChar(hit));
+        const std::int32_t lineStart = m_cards.lineStart(m_cards.lineFromChar(hit));
         CardLine line = readCardLine(m_cards, std::int64_t(lineStart) + 1);
         m_state.card = std::move(line.number);
         tubeText = std::move(line.tubes);

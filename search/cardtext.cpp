@@ -1,4 +1,4 @@
-#include "cardtext.h"
+#include "search/cardtext.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cp1252.h"
-#include "findscan.h"
-#include "lineends.h"
-#include "utf8.h"
+#include "codepage/cp1252.h"
+#include "search/findscan.h"
+#include "search/lineends.h"
+#include "search/utf8.h"
 
 namespace {
 
@@ -199,14 +199,15 @@ LoadError load(const std::filesystem::path& path, Content& content, LineIndex& i
 }
 
 template <class Char>
-std::int32_t find(const Char* text, std::size_t length, std::size_t from, std::u16string_view term) {
+std::int32_t findIn(const Char* text, std::size_t length, std::size_t from,
+                    std::u16string_view term) {
     auto packed = PackedTerm<Char>::make(term);
     return packed ? std::int32_t(fastestScan<Char>()(text, length, from, *packed)) : -1;
 }
 
 } // namespace
 
-LoadError CardText::LoadFile(const std::filesystem::path& path) {
+LoadError CardText::loadFile(const std::filesystem::path& path) {
     Content content;
     LineIndex index;
     // Memory refused on the way fails the load like an unreadable file: the text stays whole.
@@ -221,30 +222,30 @@ LoadError CardText::LoadFile(const std::filesystem::path& path) {
     m_length = std::int32_t(content.length);
     m_lineCounts = std::move(index.counts);
     // A LF that ends the text starts no line.
-    const bool lfLast = m_length > 0 && CharAt(m_length) == u'\n';
+    const bool lfLast = m_length > 0 && charAt(m_length) == u'\n';
     m_lineCount = *index.lineEnds + 1 - std::size_t(lfLast);
     return LoadError::None;
 }
 
-std::u16string CardText::Text() const {
+std::u16string CardText::text() const {
     if (m_wide)
         return std::u16string(wideText(), std::size_t(m_length));
     return cp1252::decode(std::string_view(reinterpret_cast<const char*>(m_text.bytes()), std::size_t(m_length)));
 }
 
-std::int32_t CardText::Length() const {
+std::int32_t CardText::length() const {
     return m_length;
 }
 
-std::int32_t CardText::Find(std::u16string_view term, std::int32_t start) const {
+std::int32_t CardText::find(std::u16string_view term, std::int32_t start) const {
     const auto from = std::size_t(std::max(start, 0));
     if (term.empty() || from + term.size() > std::size_t(m_length))
         return -1;
-    return m_wide ? find(wideText(), std::size_t(m_length), from, term)
-                  : find(m_text.bytes(), std::size_t(m_length), from, term);
+    return m_wide ? findIn(wideText(), std::size_t(m_length), from, term)
+                  : findIn(m_text.bytes(), std::size_t(m_length), from, term);
 }
 
-std::int32_t CardText::GetLineFromChar(std::int32_t offset) const {
+std::int32_t CardText::lineFromChar(std::int32_t offset) const {
     if (m_lineCount == 0)
         return 0;
     const auto at = std::size_t(std::clamp(offset, 0, m_length));
@@ -261,7 +262,7 @@ std::int32_t CardText::lineStart(std::int32_t line) const {
                                : afterLineEndIndexed(m_text.bytes(), length, m_lineCounts.data(), n));
 }
 
-std::optional<char16_t> CardText::CharAt(std::int32_t index) const {
+std::optional<char16_t> CardText::charAt(std::int32_t index) const {
     if (index < 1 || index > m_length)
         return std::nullopt;
     const auto k = std::size_t(index - 1);

@@ -8,35 +8,35 @@
 #include <string_view>
 #include <vector>
 
-#include "pagebuffer.h"
+#include "search/pagebuffer.h"
 
 // CannotOpen also for what is not a regular file (a folder, FIFO, socket or device); TooLarge for
 // a text beyond 32-bit positions or beyond the memory the system gives.
 enum class LoadError { None, CannotOpen, CannotRead, TooLarge };
 
 // The card data file in memory: one text, lines ending in CR LF, searched without regard to
-// case. Offsets are 0-based, the character read is 1-based; both and Text() describe the same
+// case. Offsets are 0-based, the character read is 1-based; both and text() describe the same
 // characters, line ends included.
 class CardText {
 public:
     // Replaces the whole text with the file's content. On failure, memory refused included, the
     // previous text stays whole and the reason is returned; nothing is thrown.
-    [[nodiscard]] LoadError LoadFile(const std::filesystem::path& path);
+    [[nodiscard]] LoadError loadFile(const std::filesystem::path& path);
 
-    std::u16string Text() const;
-    std::int32_t Length() const;
+    std::u16string text() const;
+    std::int32_t length() const;
 
     // Offset of the first occurrence of term at or after start, or -1. An empty term finds
     // nothing.
-    std::int32_t Find(std::u16string_view term, std::int32_t start) const;
+    std::int32_t find(std::u16string_view term, std::int32_t start) const;
 
     // Number of the line that holds the character at offset (0-based lines).
-    std::int32_t GetLineFromChar(std::int32_t offset) const;
-    // Offset of the first character of a line that GetLineFromChar gave.
+    std::int32_t lineFromChar(std::int32_t offset) const;
+    // Offset of the first character of a line that lineFromChar gave.
     std::int32_t lineStart(std::int32_t line) const;
 
     // The character at a 1-based index, or nothing past the end of the text.
-    std::optional<char16_t> CharAt(std::int32_t index) const;
+    std::optional<char16_t> charAt(std::int32_t index) const;
 
 private:
     const char16_t* wideText() const { return reinterpret_cast<const char16_t*>(m_text.bytes()); }

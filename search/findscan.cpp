@@ -1,4 +1,4 @@
-#include "findscan.h"
+#include "search/findscan.h"
 
 #include <array>
 
@@ -6,8 +6,8 @@
 #include <immintrin.h>
 #endif
 
-#include "casefold.h"
-#include "cp1252.h"
+#include "codepage/cp1252.h"
+#include "search/casefold.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lineends.h"
+#include "search/lineends.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "pagebuffer.h"
+#include "search/pagebuffer.h"
 
 #include <new>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "termnormalisation.h"
+#include "search/termnormalisation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "posixfilecalls.h"
+#include "settings/posixfilecalls.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "filecalls.h"
+#include "settings/filecalls.h"
 
 // The real system calls.
 class PosixFileCalls : public FileCalls {

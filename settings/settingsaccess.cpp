@@ -1,4 +1,4 @@
-#include "settingsaccess.h"
+#include "settings/settingsaccess.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "cp1252.h"
+#include "codepage/cp1252.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "filecalls.h"
-#include "settingsfile.h"
+#include "settings/filecalls.h"
+#include "settings/settingsfile.h"
 
 // One access to the settings file: it owns the open descriptor, holds the bytes of the file's
 // records and offers the record operations. Records are counted from 1.

@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
-#include "posixfilecalls.h"
-#include "settingsaccess.h"
+#include "settings/posixfilecalls.h"
+#include "settings/settingsaccess.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "filecalls.h"
+#include "settings/filecalls.h"
 
 class SettingsAccess;
 
@@ -20,8 +20,8 @@ enum class WriteResult { Done, RecordLength, IoFailure };
 class SettingsFile {
   public:
     struct Startup {
-        std::u16string datenpfad;
-        std::int16_t leerzeichen = 0;
+        std::u16string cardDataPath;
+        std::int16_t spacesOption = 0;
     };
 
     // The file lives in programFolder; when it can neither be opened for writing nor created

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cardprinting.h"
+#include "viewer/cardprinting.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "viewer/form3.h"
 
 #include <algorithm>
 #include <string>
@@ -9,21 +9,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "artwork.h"
-#include "cardprinting.h"
-#include "filechooser.h"
-#include "picturearea.h"
-#include "pictureloading.h"
-#include "settingsfile.h"
-#include "twips.h"
-#include "windowbuttons.h"
-#include "windowfont.h"
+#include "settings/settingsfile.h"
+#include "viewer/cardprinting.h"
+#include "viewer/picturearea.h"
+#include "viewer/pictureloading.h"
+#include "widgets/artwork.h"
+#include "widgets/filechooser.h"
+#include "widgets/twips.h"
+#include "widgets/windowbuttons.h"
+#include "widgets/windowfont.h"
 
 namespace {
 
-// The card's own pictures first; karte goes in as it stands, every character of it literal.
-QList<FilterEntry> pictureFilter(const std::u16string& karte) {
-    const QString card = QString::fromStdU16String(karte);
+// The card's own pictures first; cardNumber goes in as it stands, every character of it literal.
+QList<FilterEntry> pictureFilter(const std::u16string& cardNumber) {
+    const QString card = QString::fromStdU16String(cardNumber);
     const QString jpg = QStringLiteral(".jpg");
     return {{QStringLiteral("Suchergebnis (*") + card + QStringLiteral("*.jpg)"), {{}, card, jpg}},
             {QStringLiteral("alle Zendolaris (*.jpg)"), {{}, jpg}},
@@ -61,47 +61,48 @@ Form3::Form3(ViewerContext context)
     setFixedSize(twips(11040), twips(6345));
     keepToWindowButtons(*this);
 
-    m_image1 = place(new PictureArea(this), "Image1", twipRect(120, 120, 10815, 5415));
-    m_image1->setAccessibleName(QStringLiteral("Kartenbild"));
-    m_command2 = button(this, "Command2", QStringLiteral("laden"), twipRect(240, 5760, 1335, 375));
-    m_command3 =
+    m_pictureArea = place(new PictureArea(this), "Image1", twipRect(120, 120, 10815, 5415));
+    m_pictureArea->setAccessibleName(QStringLiteral("Kartenbild"));
+    m_loadButton =
+        button(this, "Command2", QStringLiteral("laden"), twipRect(240, 5760, 1335, 375));
+    m_printButton =
         button(this, "Command3", QStringLiteral("drucken:"), twipRect(4080, 5760, 1215, 375));
-    m_text1 = sizeBox(this, "Text1", QStringLiteral("200"), QStringLiteral("Breite (mm)"),
-                      twipRect(5400, 5640, 735, 285));
+    m_widthBox = sizeBox(this, "Text1", QStringLiteral("200"), QStringLiteral("Breite (mm)"),
+                         twipRect(5400, 5640, 735, 285));
     label(this, "Label2", QStringLiteral("Breite (mm)"), twipRect(6240, 5690, 855, 255));
-    m_text2 = sizeBox(this, "Text2", QStringLiteral("105"), QStringLiteral("Höhe (mm)"),
-                      twipRect(5400, 6000, 735, 285));
+    m_heightBox = sizeBox(this, "Text2", QStringLiteral("105"), QStringLiteral("Höhe (mm)"),
+                          twipRect(5400, 6000, 735, 285));
     label(this, "Label1", QStringLiteral("Höhe (mm)"), twipRect(6240, 6050, 855, 255));
-    m_command1 =
+    m_closeButton =
         button(this, "Command1", QStringLiteral("schließen"), twipRect(9480, 5760, 1335, 375));
-    m_command1->setDefault(true);
+    m_closeButton->setDefault(true);
 
-    setTabOrder(m_command1, m_command2);
-    setTabOrder(m_command2, m_command3);
-    setTabOrder(m_command3, m_text1);
-    setTabOrder(m_text1, m_text2);
-    m_command1->setFocus();
+    setTabOrder(m_closeButton, m_loadButton);
+    setTabOrder(m_loadButton, m_printButton);
+    setTabOrder(m_printButton, m_widthBox);
+    setTabOrder(m_widthBox, m_heightBox);
+    m_closeButton->setFocus();
 
-    connect(m_command1, &QPushButton::clicked, this, &Form3::closeViewer);
-    connect(m_command2, &QPushButton::clicked, this, &Form3::choosePicture);
-    connect(m_command3, &QPushButton::clicked, this, &Form3::printPicture);
+    connect(m_closeButton, &QPushButton::clicked, this, &Form3::closeViewer);
+    connect(m_loadButton, &QPushButton::clicked, this, &Form3::choosePicture);
+    connect(m_printButton, &QPushButton::clicked, this, &Form3::printPicture);
 }
 
 void Form3::load() {
     // The size boxes already hold "200" and "105": every opening builds the window afresh.
-    const std::u16string lastfile =
+    const std::u16string lastPicture =
         m_context.settings.readLastPicture().value_or(std::u16string());
-    if (!lastfile.empty())
+    if (!lastPicture.empty())
         m_context.chooser.setFileName(
-            QString::fromStdU16String((m_context.settingsFolder / lastfile).u16string()));
+            QString::fromStdU16String((m_context.settingsFolder / lastPicture).u16string()));
     choosePicture();
-    if (lastfile.empty())
-        m_context.settings.storeLastPicture(m_context.chooser.FileName().toStdU16String());
+    if (lastPicture.empty())
+        m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
 }
 
 void Form3::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        m_command1->click();
+        m_closeButton->click();
     else
         QDialog::keyPressEvent(event);
 }
@@ -110,21 +111,21 @@ void Form3::choosePicture() {
     m_context.chooser.setFilter(pictureFilter(m_context.cardNumber()));
     // A cancel or a file that is no picture ends the command quietly and keeps the picture on
     // show. Before the viewer is on screen, the chooser opens over the main window.
-    if (!m_context.chooser.ShowOpen(isVisible() ? this : m_context.mainWindow))
+    if (!m_context.chooser.showOpen(isVisible() ? this : m_context.mainWindow))
         return;
-    QImage picture = loadPicture(m_context.chooser.FileName());
+    QImage picture = loadPicture(m_context.chooser.fileName());
     if (!picture.isNull())
-        m_image1->setPicture(std::move(picture));
+        m_pictureArea->setPicture(std::move(picture));
 }
 
 void Form3::printPicture() {
-    if (!printOnDefaultPrinter(m_image1->picture(), m_text1->text(), m_text2->text()))
+    if (!printOnDefaultPrinter(m_pictureArea->picture(), m_widthBox->text(), m_heightBox->text()))
         QMessageBox::critical(this, QStringLiteral("Druckfehler"),
                               QStringLiteral("Fehler beim Drucken"));
 }
 
 void Form3::closeViewer() {
-    m_context.settings.storeLastPicture(m_context.chooser.FileName().toStdU16String());
+    m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
     emit closedByCommand();
     close();
 }

@@ -55,10 +55,10 @@ private:
     void closeViewer();
 
     ViewerContext m_context;
-    PictureArea* m_image1;
-    QPushButton* m_command1;
-    QPushButton* m_command2;
-    QPushButton* m_command3;
-    QLineEdit* m_text1;
-    QLineEdit* m_text2;
+    PictureArea* m_pictureArea;
+    QPushButton* m_closeButton;
+    QPushButton* m_loadButton;
+    QPushButton* m_printButton;
+    QLineEdit* m_widthBox;
+    QLineEdit* m_heightBox;
 };

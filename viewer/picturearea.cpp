@@ -1,4 +1,4 @@
-#include "picturearea.h"
+#include "viewer/picturearea.h"
 
 #include <QPainter>
 

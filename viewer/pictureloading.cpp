@@ -1,4 +1,4 @@
-#include "pictureloading.h"
+#include "viewer/pictureloading.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "filechooser.h"
+#include "widgets/filechooser.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -72,7 +72,7 @@ void FileChooser::setFilter(const QString& filter)
         m_filter.append({parts[i], parts[i + 1].split(u'*')});
 }
 
-QString FileChooser::Filter() const
+QString FileChooser::filter() const
 {
     QStringList parts;
     for (const FilterEntry& entry : m_filter)
@@ -80,7 +80,7 @@ QString FileChooser::Filter() const
     return parts.join(u'|');
 }
 
-bool FileChooser::ShowOpen(QWidget* parent)
+bool FileChooser::showOpen(QWidget* parent)
 {
     QFileDialog dialog(parent);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);

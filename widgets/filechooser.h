@@ -28,20 +28,20 @@ public:
     // Replaces running the dialog; returns QDialog::Accepted or QDialog::Rejected.
     using Exec = std::function<int(QFileDialog&)>;
 
-    // startFolder is shown while FileName is empty.
+    // startFolder is shown while fileName() is empty.
     explicit FileChooser(QString startFolder);
 
     // Entries "description|pattern|description|pattern...".
     void setFilter(const QString& filter);
     // Entries whose text, "|" or "*" in it, is taken as it stands.
     void setFilter(QList<FilterEntry> entries) { m_filter = std::move(entries); }
-    QString Filter() const;
+    QString filter() const;
     void setFileName(const QString& fileName) { m_fileName = fileName; }
-    const QString& FileName() const { return m_fileName; }
+    const QString& fileName() const { return m_fileName; }
 
-    // Modal. True when a file was confirmed (FileName is then its full path); false for a
-    // cancel, which leaves FileName as it was.
-    bool ShowOpen(QWidget* parent = nullptr);
+    // Modal. True when a file was confirmed (fileName() is then its full path); false for a
+    // cancel, which leaves fileName() as it was.
+    bool showOpen(QWidget* parent = nullptr);
 
     void setExec(Exec exec) { m_exec = std::move(exec); }
 

@@ -1,4 +1,4 @@
-#include "windowbuttons.h"
+#include "widgets/windowbuttons.h"
 
 #include <QGuiApplication>
 #include <QWidget>

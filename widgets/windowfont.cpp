@@ -1,4 +1,4 @@
-#include "windowfont.h"
+#include "widgets/windowfont.h"
 
 QFont windowFont()
 {

@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QTest>
 
-#include "form2.h"
-#include "searchbox.h"
-#include "startedwindow.h"
+#include "mainwindow/form2.h"
+#include "mainwindow/searchbox.h"
+#include "tests/mainwindow/startedwindow.h"
 
 namespace {
 
@@ -129,48 +129,50 @@ void Form1Test::windowAndInitialStates()
         stacked << (*it)->objectName();
     QCOMPARE(stacked, frontToBack);
 
-    auto* text1 = started.control<QLineEdit>("Text1");
-    auto* text2 = started.control<QLineEdit>("Text2");
-    auto* text3 = started.control<QLineEdit>("Text3");
-    QCOMPARE(text1->text(), QString("Suchbezeichung"));
-    QVERIFY(!text1->isReadOnly());
-    QVERIFY(text2->isReadOnly() && text2->text().isEmpty());
-    QVERIFY(text3->isReadOnly() && text3->text().isEmpty());
-    QCOMPARE(accessibleName(text1), QString("Suchbezeichnung"));
-    QCOMPARE(accessibleName(text2), QString("Karte Nr."));
-    QCOMPARE(accessibleName(text3), QString("Röhre 1 / Röhre 2"));
+    auto* searchBox = started.control<QLineEdit>("Text1");
+    auto* cardNumberBox = started.control<QLineEdit>("Text2");
+    auto* tubeBox = started.control<QLineEdit>("Text3");
+    QCOMPARE(searchBox->text(), QString("Suchbezeichung"));
+    QVERIFY(!searchBox->isReadOnly());
+    QVERIFY(cardNumberBox->isReadOnly() && cardNumberBox->text().isEmpty());
+    QVERIFY(tubeBox->isReadOnly() && tubeBox->text().isEmpty());
+    QCOMPARE(accessibleName(searchBox), QString("Suchbezeichnung"));
+    QCOMPARE(accessibleName(cardNumberBox), QString("Karte Nr."));
+    QCOMPARE(accessibleName(tubeBox), QString("Röhre 1 / Röhre 2"));
 
-    auto* command1 = started.control<QPushButton>("Command1");
-    auto* command2 = started.control<QPushButton>("Command2");
-    auto* check1 = started.control<QCheckBox>("Check1");
-    QCOMPARE(command1->text(), QString("suchen"));
-    QVERIFY(command1->isEnabled() && command1->isDefault());
-    QCOMPARE(command2->text(), QString("Anzeigen >>"));
-    QVERIFY(!command2->isEnabled() && !command2->isDefault());
-    QCOMPARE(check1->text(), QString("weitersuchen"));
-    QVERIFY(check1->isChecked());
-    QCOMPARE(accessibleName(command2), QString("Anzeigen >>"));
-    QCOMPARE(accessibleName(check1), QString("weitersuchen"));
+    auto* searchButton = started.control<QPushButton>("Command1");
+    auto* viewerButton = started.control<QPushButton>("Command2");
+    auto* continueBox = started.control<QCheckBox>("Check1");
+    QCOMPARE(searchButton->text(), QString("suchen"));
+    QVERIFY(searchButton->isEnabled() && searchButton->isDefault());
+    QCOMPARE(viewerButton->text(), QString("Anzeigen >>"));
+    QVERIFY(!viewerButton->isEnabled() && !viewerButton->isDefault());
+    QCOMPARE(continueBox->text(), QString("weitersuchen"));
+    QVERIFY(continueBox->isChecked());
+    QCOMPARE(accessibleName(viewerButton), QString("Anzeigen >>"));
+    QCOMPARE(accessibleName(continueBox), QString("weitersuchen"));
 
-    auto* label2 = started.control<QLabel>("Label2");
-    auto* label3 = started.control<QLabel>("Label3");
-    QCOMPARE(label2->text(), QString("Karte Nr.      Röhre 1 / Röhre 2"));
-    QCOMPARE(label2->text().size(), 32);
+    auto* resultCaption = started.control<QLabel>("Label2");
+    auto* notFoundLabel = started.control<QLabel>("Label3");
+    QCOMPARE(resultCaption->text(), QString("Karte Nr.      Röhre 1 / Röhre 2"));
+    QCOMPARE(resultCaption->text().size(), 32);
     QCOMPARE(started.control<QLabel>("Label1")->text(), QString("z.B. ECC 85"));
-    QCOMPARE(label3->text(), QString("nicht gefunden :-("));
-    QVERIFY(label3->isHidden());
-    QVERIFY(label3->font().bold());
-    QVERIFY(!label2->font().bold());
-    QCOMPARE(accessibleName(label2), label2->text());
+    QCOMPARE(notFoundLabel->text(), QString("nicht gefunden :-("));
+    QVERIFY(notFoundLabel->isHidden());
+    QVERIFY(notFoundLabel->font().bold());
+    QVERIFY(!resultCaption->font().bold());
+    QCOMPARE(accessibleName(resultCaption), resultCaption->text());
 
     // Every caption fits its control at the control's fixed size.
-    for (QLabel* label : {started.control<QLabel>("Label1"), label2, label3})
+    for (QLabel* label : {started.control<QLabel>("Label1"), resultCaption, notFoundLabel})
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                  qPrintable(label->objectName()));
-    const int indicator = check1->style()->pixelMetric(QStyle::PM_IndicatorWidth)
-                          + check1->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    QVERIFY(indicator + check1->fontMetrics().horizontalAdvance(check1->text()) <= check1->width());
-    QVERIFY(command2->fontMetrics().horizontalAdvance(command2->text()) + 8 <= command2->width());
+    const int indicator = continueBox->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                          + continueBox->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    QVERIFY(indicator + continueBox->fontMetrics().horizontalAdvance(continueBox->text())
+            <= continueBox->width());
+    QVERIFY(viewerButton->fontMetrics().horizontalAdvance(viewerButton->text()) + 8
+            <= viewerButton->width());
     QCOMPARE(started.control<QLabel>("Image1")->pixmap().size(), QSize(160, 209));
     QCOMPARE(accessibleName(started.control<QLabel>("Image1")), QString("Röhrenbild"));
 
@@ -216,16 +218,16 @@ void Form1Test::menus()
 void Form1Test::rightAfterStart()
 {
     StartedWindow started;
-    auto* text1 = started.control<QLineEdit>("Text1");
-    QCOMPARE(QApplication::focusWidget(), text1);
-    QCOMPARE(text1->selectedText(), QString("Suchbezeichung"));
+    auto* searchBox = started.control<QLineEdit>("Text1");
+    QCOMPARE(QApplication::focusWidget(), searchBox);
+    QCOMPARE(searchBox->selectedText(), QString("Suchbezeichung"));
     QVERIFY(started.form.searchState().freshSearch);
     QVERIFY(started.control<QPushButton>("Command1")->isDefault());
 
     int changes = 0;
-    connect(text1, &QLineEdit::textChanged, [&changes] { ++changes; });
+    connect(searchBox, &QLineEdit::textChanged, [&changes] { ++changes; });
     press(Qt::Key_E);
-    QCOMPARE(text1->text(), QString("e"));
+    QCOMPARE(searchBox->text(), QString("e"));
     QCOMPARE(changes, 1);
 }
 
@@ -235,7 +237,7 @@ void Form1Test::rightAfterStart()
 void Form1Test::editHandlers_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("hidesLabel3");
+    QTest::addColumn<bool>("hidesNotFoundLabel");
     QTest::addColumn<bool>("selectsAll");
     QTest::addColumn<QStringList>("raised");
     QTest::newRow("Change by typing") << "type" << true << false << QStringList{"Change"};
@@ -251,37 +253,37 @@ void Form1Test::editHandlers_data()
 void Form1Test::editHandlers()
 {
     QFETCH(QString, how);
-    QFETCH(bool, hidesLabel3);
+    QFETCH(bool, hidesNotFoundLabel);
     QFETCH(bool, selectsAll);
     QFETCH(QStringList, raised);
     StartedWindow started;
     Form1& form = started.form;
-    auto* text1 = started.control<SearchBox>("Text1");
-    auto* command1 = started.control<QPushButton>("Command1");
-    auto* command2 = started.control<QPushButton>("Command2");
-    auto* label3 = started.control<QLabel>("Label3");
+    auto* searchBox = started.control<SearchBox>("Text1");
+    auto* searchButton = started.control<QPushButton>("Command1");
+    auto* viewerButton = started.control<QPushButton>("Command2");
+    auto* notFoundLabel = started.control<QLabel>("Label3");
 
     started.control<QCheckBox>("Check1")->setChecked(false);
     press(Qt::Key_Backspace);
-    QTest::keyClicks(text1, "pl 504");
+    QTest::keyClicks(searchBox, "pl 504");
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1003");
-    QVERIFY(command2->isEnabled() && command2->isDefault() && !command1->isDefault());
+    QCOMPARE(form.cardNumber(), u"1003");
+    QVERIFY(viewerButton->isEnabled() && viewerButton->isDefault() && !searchButton->isDefault());
     form.setNotFoundVisible(true);
-    text1->setCursorPosition(2);
+    searchBox->setCursorPosition(2);
     if (how.contains("Command1") || how.contains("tab") || how == "focus")
-        command1->setFocus(Qt::OtherFocusReason);
+        searchButton->setFocus(Qt::OtherFocusReason);
 
     QStringList log;
-    connect(text1, &QLineEdit::textChanged, [&log] { log << "Change"; });
-    connect(text1, &SearchBox::clicked, [&log] { log << "Click"; });
-    connect(text1, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
+    connect(searchBox, &QLineEdit::textChanged, [&log] { log << "Change"; });
+    connect(searchBox, &SearchBox::clicked, [&log] { log << "Click"; });
+    connect(searchBox, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
     if (how == "type")
         press(Qt::Key_4);
     else if (how == "write")
-        text1->setText(QStringLiteral("pl 50"));
+        searchBox->setText(QStringLiteral("pl 50"));
     else if (how.startsWith("click"))
-        QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(8, text1->height() / 2));
+        QTest::mouseClick(searchBox, Qt::LeftButton, {}, QPoint(8, searchBox->height() / 2));
     else if (how == "tab")
         press(Qt::Key_Backtab); // from Command1 back to Text1
     else if (how == "backtab")
@@ -290,29 +292,29 @@ void Form1Test::editHandlers()
         form.focusSearchBox();
 
     QCOMPARE(log, raised);
-    QCOMPARE(label3->isHidden(), hidesLabel3);
-    QVERIFY(!command2->isEnabled());
-    QVERIFY(command1->isDefault());
-    QVERIFY(!command2->isDefault());
-    QCOMPARE(text1->selectedText() == text1->text(), selectsAll);
+    QCOMPARE(notFoundLabel->isHidden(), hidesNotFoundLabel);
+    QVERIFY(!viewerButton->isEnabled());
+    QVERIFY(searchButton->isDefault());
+    QVERIFY(!viewerButton->isDefault());
+    QCOMPARE(searchBox->selectedText() == searchBox->text(), selectsAll);
     QVERIFY(started.control<QLineEdit>("Text2")->text().isEmpty());
     QVERIFY(started.control<QLineEdit>("Text3")->text().isEmpty());
     QVERIFY(form.searchState().freshSearch);
     QCOMPARE(form.searchState().position, 0);
-    QCOMPARE(form.karte(), u"1003"); // none of the handlers touches karte
+    QCOMPARE(form.cardNumber(), u"1003"); // none of the handlers touches cardNumber
 }
 
 void Form1Test::gotFocusOnlyFromAnotherControl()
 {
     StartedWindow started;
     Form1& form = started.form;
-    auto* text1 = started.control<SearchBox>("Text1");
-    QTest::keyClicks(text1, "ecc 85");
+    auto* searchBox = started.control<SearchBox>("Text1");
+    QTest::keyClicks(searchBox, "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1001");
+    QCOMPARE(form.cardNumber(), u"1001");
     QStringList log;
-    connect(text1, &QLineEdit::textChanged, [&log] { log << "Change"; });
-    connect(text1, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
+    connect(searchBox, &QLineEdit::textChanged, [&log] { log << "Change"; });
+    connect(searchBox, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
 
     // An identical write, the window activated again, a menu closed, the focus set where it is.
     form.setSearchText(u"ecc 85");
@@ -327,15 +329,15 @@ void Form1Test::gotFocusOnlyFromAnotherControl()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     form.focusSearchBox();
 
-    QCOMPARE(QApplication::focusWidget(), text1);
+    QCOMPARE(QApplication::focusWidget(), searchBox);
     QCOMPARE(log, QStringList());
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
     QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
     QVERIFY(!form.searchState().freshSearch);
     // The selection stays on show while the focus is elsewhere.
-    text1->selectAll();
+    searchBox->selectAll();
     press(Qt::Key_Tab);
-    QCOMPARE(text1->selectedText(), QString("ecc 85"));
+    QCOMPARE(searchBox->selectedText(), QString("ecc 85"));
 }
 
 void Form1Test::continuedSearchOfTheWorkedExample_data()
@@ -363,27 +365,27 @@ void Form1Test::continuedSearchOfTheWorkedExample()
     QFETCH(bool, byMouse);
     QFETCH(QList<Shown>, searches);
     StartedWindow started;
-    auto* text1 = started.control<QLineEdit>("Text1");
-    auto* command1 = started.control<QPushButton>("Command1");
-    QTest::keyClicks(text1, "ecc 85");
+    auto* searchBox = started.control<QLineEdit>("Text1");
+    auto* searchButton = started.control<QPushButton>("Command1");
+    QTest::keyClicks(searchBox, "ecc 85");
     for (qsizetype i = 0; i < searches.size(); ++i) {
         const Shown& expected = searches[i];
         if (byMouse)
-            QTest::mouseClick(command1, Qt::LeftButton);
+            QTest::mouseClick(searchButton, Qt::LeftButton);
         else
             press(Qt::Key_Return);
         const QString row = QString("search %1").arg(i + 1);
         QCOMPARE(started.control<QLineEdit>("Text2")->text(), expected.card);
-        QCOMPARE(QString::fromStdU16String(started.form.karte()), expected.card);
+        QCOMPARE(QString::fromStdU16String(started.form.cardNumber()), expected.card);
         QCOMPARE(started.control<QLineEdit>("Text3")->text().isEmpty(), expected.card.isEmpty());
         QCOMPARE(started.control<QLabel>("Label3")->isVisible(), expected.notFound);
         QCOMPARE(started.form.searchState().position, expected.position);
         QVERIFY2(started.control<QPushButton>("Command2")->isEnabled() == expected.viewerEnabled,
                  qPrintable(row));
-        QVERIFY2(command1->isDefault(), qPrintable(row));
+        QVERIFY2(searchButton->isDefault(), qPrintable(row));
         if (expected.notFound) {
-            QCOMPARE(QApplication::focusWidget(), text1);
-            QCOMPARE(text1->selectedText(), QString("ecc 85"));
+            QCOMPARE(QApplication::focusWidget(), searchBox);
+            QCOMPARE(searchBox->selectedText(), QString("ecc 85"));
         }
     }
     QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("EL 84 / ECC 85"));
@@ -393,14 +395,14 @@ void Form1Test::spacesOptionRewritesTheTerm()
 {
     StartedWindow started;
     started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
-    auto* text1 = started.control<QLineEdit>("Text1");
-    QTest::keyClicks(text1, "ECC85");
+    auto* searchBox = started.control<QLineEdit>("Text1");
+    QTest::keyClicks(searchBox, "ECC85");
     press(Qt::Key_Return);
-    QCOMPARE(text1->text(), QString("ECC 85"));
-    QCOMPARE(started.form.karte(), u"1001");
+    QCOMPARE(searchBox->text(), QString("ECC 85"));
+    QCOMPARE(started.form.cardNumber(), u"1001");
     QCOMPARE(started.form.searchState().position, 0); // a fresh search
     press(Qt::Key_Return);
-    QCOMPARE(started.form.karte(), u"1002");
+    QCOMPARE(started.form.cardNumber(), u"1002");
     QCOMPARE(started.form.searchState().position, 6);
 }
 
@@ -409,27 +411,28 @@ void Form1Test::spacesOptionRewritesTheTerm()
 void Form1Test::rewriteThatChangesTheTermResetsTheButtons()
 {
     StartedWindow started("1001 ABC1\r\n");
-    auto* text1 = started.control<QLineEdit>("Text1");
-    auto* command1 = started.control<QPushButton>("Command1");
-    auto* command2 = started.control<QPushButton>("Command2");
+    auto* searchBox = started.control<QLineEdit>("Text1");
+    auto* searchButton = started.control<QPushButton>("Command1");
+    auto* viewerButton = started.control<QPushButton>("Command2");
     started.control<QCheckBox>("Check1")->setChecked(false);
-    QTest::keyClicks(text1, "abc1");
+    QTest::keyClicks(searchBox, "abc1");
     press(Qt::Key_Return);
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
-    QVERIFY(command2->isEnabled() && command2->isDefault());
+    QVERIFY(viewerButton->isEnabled() && viewerButton->isDefault());
 
     // The option is switched on in the menu, which leaves the box alone; "suchen" is pressed
     // without taking the focus, as Enter would open the viewer now.
     started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
     QStringList changes;
-    connect(text1, &QLineEdit::textChanged, [&changes](const QString& text) { changes << text; });
-    command1->click();
-    QCOMPARE(text1->text(), QString("abc 1"));
+    connect(searchBox, &QLineEdit::textChanged,
+            [&changes](const QString& text) { changes << text; });
+    searchButton->click();
+    QCOMPARE(searchBox->text(), QString("abc 1"));
     QCOMPARE(changes, QStringList());
     QVERIFY(started.control<QLabel>("Label3")->isVisible());
-    QVERIFY(!command2->isEnabled());
-    QVERIFY(command1->isDefault());
-    QVERIFY(!command2->isDefault());
+    QVERIFY(!viewerButton->isEnabled());
+    QVERIFY(searchButton->isDefault());
+    QVERIFY(!viewerButton->isDefault());
     QVERIFY(started.form.searchState().card.empty());
 }
 
@@ -444,10 +447,10 @@ void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault()
         return viewer;
     });
     started.control<QCheckBox>("Check1")->setChecked(false);
-    auto* command2 = started.control<QPushButton>("Command2");
+    auto* viewerButton = started.control<QPushButton>("Command2");
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
-    QVERIFY(command2->isDefault());
+    QVERIFY(viewerButton->isDefault());
     QVERIFY(!started.control<QPushButton>("Command1")->isDefault());
     QCOMPARE(viewers, 0);
     started.form.activateWindow();
@@ -488,28 +491,28 @@ void Form1Test::enterPressesTheDefaultOrFocusedButton()
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         return viewer;
     });
-    auto* check1 = started.control<QCheckBox>("Check1");
+    auto* continueBox = started.control<QCheckBox>("Check1");
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "pl 504");
 
     // Enter on the check box and in a read-only box presses the default button "suchen".
-    check1->setFocus(Qt::TabFocusReason);
+    continueBox->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1003");
-    QVERIFY(check1->isChecked());
+    QCOMPARE(form.cardNumber(), u"1003");
+    QVERIFY(continueBox->isChecked());
     started.control<QLineEdit>("Text3")->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Enter);
-    QVERIFY(form.karte().empty());
+    QVERIFY(form.cardNumber().empty());
     QVERIFY(started.control<QLabel>("Label3")->isVisible());
 
     // Enter on a focused button presses that button, not the default one.
     form.setSearchText(u"pl 504");
     press(Qt::Key_Return);
-    QCOMPARE(form.karte(), u"1003");
-    auto* command2 = started.control<QPushButton>("Command2");
-    command2->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form.cardNumber(), u"1003");
+    auto* viewerButton = started.control<QPushButton>("Command2");
+    viewerButton->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     QCOMPARE(viewers, 1);
-    QCOMPARE(form.karte(), u"1003");
+    QCOMPARE(form.cardNumber(), u"1003");
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != &form && widget->isVisible())
             widget->close();
@@ -542,18 +545,18 @@ void Form1Test::viewerOpensOnceAndIsRaised()
     });
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
-    auto* command2 = started.control<QPushButton>("Command2");
-    QTest::mouseClick(command2, Qt::LeftButton);
+    auto* viewerButton = started.control<QPushButton>("Command2");
+    QTest::mouseClick(viewerButton, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
     started.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&started.form));
-    QTest::mouseClick(command2, Qt::LeftButton);
+    QTest::mouseClick(viewerButton, Qt::LeftButton);
     QCOMPARE(viewers, 1);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
 
     viewer->close();
     QTRY_VERIFY(!viewer);
-    QTest::mouseClick(command2, Qt::LeftButton);
+    QTest::mouseClick(viewerButton, Qt::LeftButton);
     QCOMPARE(viewers, 2);
     viewer->close();
 }
@@ -620,7 +623,7 @@ void Form1Test::resultBoxesShowALongTextFromItsStart()
     StartedWindow started("123456789012 ECC 85 / EF 80 / EL 84 / PL 504 / PCL 82 / ECL 86\r\n");
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(started.form.karte(), u"123456789012");
+    QCOMPARE(started.form.cardNumber(), u"123456789012");
     for (const char* name : {"Text2", "Text3"}) {
         auto* box = started.control<QLineEdit>(name);
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);

@@ -1,4 +1,4 @@
-#include "shownfiledialog.h"
+#include "tests/mainwindow/shownfiledialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "startedwindow.h"
+#include "tests/mainwindow/startedwindow.h"
 
 #include <filesystem>
 

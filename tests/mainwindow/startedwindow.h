@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "form1.h"
-#include "settingsfile.h"
+#include "mainwindow/form1.h"
+#include "settings/settingsfile.h"
 
 // The example card data: "ECC 85" at offsets 5 and 34.
 inline const QByteArray exampleCards = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "form1.h"
-#include "settingsfile.h"
-#include "startedwindow.h"
+#include "mainwindow/form1.h"
+#include "settings/settingsfile.h"
+#include "tests/mainwindow/startedwindow.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ public:
         : settings(fsPath(folder), fsPath(fallback)), form(settings, fsPath(folder), folder),
           m_pick(std::move(pick))
     {
-        form.CommonDialog1().setExec([this](QFileDialog& dialog) {
+        form.fileChooser().setExec([this](QFileDialog& dialog) {
             ++chooserShown;
             shownBeforeWindow = !form.isVisible();
             if (m_pick.isEmpty())
@@ -44,7 +44,7 @@ public:
         form.load();
     }
 
-    std::u16string cards() const { return form.cards().Text(); }
+    std::u16string cards() const { return form.cards().text(); }
     bool optionOn() { return form.findChild<QAction*>("menü_leerzeichen")->isChecked(); }
 
     SettingsFile settings;
@@ -59,7 +59,7 @@ private:
 std::u16string rememberedPath(const QString& folder)
 {
     SettingsFile settings(fsPath(folder), {});
-    return settings.startupRead().value().datenpfad;
+    return settings.startupRead().value().cardDataPath;
 }
 
 QByteArray settingsBytes(const QString& folder)
@@ -223,7 +223,7 @@ void StartupTest::pathLengthLimit()
     QCOMPARE(cardFile.size(), length);
 
     Start start(folder.path());
-    start.form.CommonDialog1().setExec([&cardFile](QFileDialog& dialog) {
+    start.form.fileChooser().setExec([&cardFile](QFileDialog& dialog) {
         dialog.selectFile(cardFile);
         return int(QDialog::Accepted);
     });
@@ -261,13 +261,13 @@ void StartupTest::loadCommandKeepsTheShownResult()
     const SearchState before = started.form.searchState();
     QCOMPARE(before.card, u"1002");
     const QString other = writeFile(started.folder.filePath("andere.txt"), "7 EF 86\r\n");
-    started.form.CommonDialog1().setExec([&other](QFileDialog& dialog) {
+    started.form.fileChooser().setExec([&other](QFileDialog& dialog) {
         dialog.selectFile(other);
         return int(QDialog::Accepted);
     });
     started.form.findChild<QAction*>("menü_laden")->trigger();
 
-    QCOMPARE(started.form.cards().Text(), u"7 EF 86\r\n");
+    QCOMPARE(started.form.cards().text(), u"7 EF 86\r\n");
     QCOMPARE(rememberedPath(started.folder.path()), other.toStdU16String());
     const SearchState& after = started.form.searchState();
     QCOMPARE(after.card, before.card);
@@ -283,15 +283,15 @@ void StartupTest::loadCommandKeepsTheShownResult()
 void StartupTest::cancelledLoadStoresNothing()
 {
     StartedWindow started;
-    FileChooser& chooser = started.form.CommonDialog1();
+    FileChooser& chooser = started.form.fileChooser();
     const QString picture = started.folder.filePath("17.jpg");
     chooser.setFileName(picture);
     chooser.setExec([](QFileDialog&) { return int(QDialog::Rejected); });
     const QByteArray before = settingsBytes(started.folder.path());
     started.form.findChild<QAction*>("menü_laden")->trigger();
     QCOMPARE(settingsBytes(started.folder.path()), before);
-    QCOMPARE(chooser.FileName(), picture);
-    QCOMPARE(started.form.cards().Text(), exampleText);
+    QCOMPARE(chooser.fileName(), picture);
+    QCOMPARE(started.form.cards().text(), exampleText);
 }
 
 void StartupTest::failedLoadKeepsTheOldCardData_data()
@@ -330,15 +330,15 @@ void StartupTest::failedLoadKeepsTheOldCardData()
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 31) + 1));
     }
     const QByteArray before = settingsBytes(started.folder.path());
-    started.form.CommonDialog1().setExec([&bad](QFileDialog& dialog) {
+    started.form.fileChooser().setExec([&bad](QFileDialog& dialog) {
         dialog.selectFile(bad);
         return int(QDialog::Accepted);
     });
     started.form.findChild<QAction*>("menü_laden")->trigger();
-    QCOMPARE(started.form.CommonDialog1().FileName(), bad);
+    QCOMPARE(started.form.fileChooser().fileName(), bad);
 
     QCOMPARE(settingsBytes(started.folder.path()), before);
-    QCOMPARE(started.form.cards().Text(), exampleText);
+    QCOMPARE(started.form.cards().text(), exampleText);
     started.form.setSearchText(u"ecc 85");
     started.control<QPushButton>("Command1")->click();
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "windowplacement.h"
+#include "mainwindow/windowplacement.h"
 
 Q_DECLARE_METATYPE(QRect)
 

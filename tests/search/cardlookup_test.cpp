@@ -1,4 +1,4 @@
-#include "cardlookup.h"
+#include "search/cardlookup.h"
 
 #include <limits>
 #include <optional>
@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cardline.h"
-#include "cardtext.h"
-#include "fakewindow.h"
-#include "tempfile.h"
+#include "search/cardline.h"
+#include "search/cardtext.h"
+#include "tests/search/fakewindow.h"
+#include "tests/search/tempfile.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const char* const threeLines = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n10
 // whose GotFocus handler has marked the next search as fresh.
 struct Form1 {
     explicit Form1(std::string_view cardData) {
-        EXPECT_EQ(cards.LoadFile(writeTempFile("cards.txt", cardData)), LoadError::None);
+        EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", cardData)), LoadError::None);
         window.lookup = &lookup;
         lookup.resetPosition();
         lookup.searchBoxFocused();
@@ -271,7 +271,7 @@ TEST(CardLookup, RandomBytesAsCardData) {
     form.typeAndSearch(u"öq7Z");
     ASSERT_FALSE(form.window.notFoundShown);
     // The hit line's text up to its first space, and from there to the next CR.
-    const std::u16string text = form.cards.Text();
+    const std::u16string text = form.cards.text();
     const std::size_t hit = text.find(u"öQ7z");
     const std::size_t lineStart = text.rfind(u'\n', hit) + 1;
     const std::size_t space = text.find(u' ', lineStart);
@@ -303,7 +303,7 @@ struct LongestText {
 
     std::int32_t lastLineStart() const { return length - std::int32_t(lastLine.size()) + 1; }
 
-    std::optional<char16_t> CharAt(std::int32_t index) const {
+    std::optional<char16_t> charAt(std::int32_t index) const {
         EXPECT_GE(index, lastLineStart()) << "read index wrapped";
         if (index < lastLineStart() || index > length)
             return std::nullopt;

@@ -1,4 +1,4 @@
-#include "cardtext.h"
+#include "search/cardtext.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,13 +17,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tempfile.h"
+#include "tests/search/tempfile.h"
 
 namespace {
 
 CardText loaded(std::string_view bytes) {
     CardText cards;
-    EXPECT_EQ(cards.LoadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
+    EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
     return cards;
 }
 
@@ -37,37 +37,37 @@ std::size_t statusKilobytes(std::string_view field) {
     return 0;
 }
 
-// Text, the character read and the line numbers describe the same characters; a line number is
+// text(), the character read and the line numbers describe the same characters; a line number is
 // the number of LFs before the offset, and a line starts after the LF that ends the one before.
 void expectAgreement(const CardText& cards) {
-    const std::u16string text = cards.Text();
-    ASSERT_EQ(std::int32_t(text.size()), cards.Length());
+    const std::u16string text = cards.text();
+    ASSERT_EQ(std::int32_t(text.size()), cards.length());
     std::int32_t line = 0;
     std::int32_t lineStart = 0;
-    for (std::int32_t k = 0; k < cards.Length(); ++k) {
-        ASSERT_EQ(cards.CharAt(k + 1), text[std::size_t(k)]) << "offset " << k;
-        ASSERT_EQ(cards.GetLineFromChar(k), line) << "offset " << k;
+    for (std::int32_t k = 0; k < cards.length(); ++k) {
+        ASSERT_EQ(cards.charAt(k + 1), text[std::size_t(k)]) << "offset " << k;
+        ASSERT_EQ(cards.lineFromChar(k), line) << "offset " << k;
         ASSERT_EQ(cards.lineStart(line), lineStart) << "offset " << k;
         if (text[std::size_t(k)] == u'\n') {
             ++line;
             lineStart = k + 1;
         }
     }
-    EXPECT_EQ(cards.CharAt(0), std::nullopt);
-    EXPECT_EQ(cards.CharAt(cards.Length() + 1), std::nullopt);
+    EXPECT_EQ(cards.charAt(0), std::nullopt);
+    EXPECT_EQ(cards.charAt(cards.length() + 1), std::nullopt);
 }
 
 } // namespace
 
 TEST(CardText, LineEndsBelongToTheLineTheyEnd) {
     CardText cards = loaded("ab\r\ncd");
-    EXPECT_EQ(cards.GetLineFromChar(1), 0);
-    EXPECT_EQ(cards.GetLineFromChar(2), 0) << "CR";
-    EXPECT_EQ(cards.GetLineFromChar(3), 0) << "LF";
-    EXPECT_EQ(cards.GetLineFromChar(4), 1);
-    EXPECT_EQ(cards.GetLineFromChar(5), 1) << "last line without CR LF";
-    EXPECT_EQ(cards.CharAt(6), u'd');
-    EXPECT_EQ(cards.CharAt(7), std::nullopt);
+    EXPECT_EQ(cards.lineFromChar(1), 0);
+    EXPECT_EQ(cards.lineFromChar(2), 0) << "CR";
+    EXPECT_EQ(cards.lineFromChar(3), 0) << "LF";
+    EXPECT_EQ(cards.lineFromChar(4), 1);
+    EXPECT_EQ(cards.lineFromChar(5), 1) << "last line without CR LF";
+    EXPECT_EQ(cards.charAt(6), u'd');
+    EXPECT_EQ(cards.charAt(7), std::nullopt);
 }
 
 // Lines of every length up to 99 over several thousand characters, so that line ends fall on
@@ -130,53 +130,53 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CardText cards = loaded(c.bytes);
-        EXPECT_EQ(cards.Text(), c.text);
+        EXPECT_EQ(cards.text(), c.text);
         expectAgreement(cards);
     }
 }
 
 TEST(CardText, FindHonoursStartAndTerm) {
     CardText cards = loaded("1001 ECC 85\r\n1002 \xC4" "CC 85\r\n");
-    EXPECT_EQ(cards.Find(u"ecc 85", 0), 5);
-    EXPECT_EQ(cards.Find(u"ecc 85", 6), -1);
-    EXPECT_EQ(cards.Find(u"äcc", 0), 18);
-    EXPECT_EQ(cards.Find(u"\r\n1002", 0), 11) << "across a line end";
-    EXPECT_EQ(cards.Find(u"1", cards.Length()), -1);
-    EXPECT_EQ(cards.Find(u"1", cards.Length() + 5), -1);
-    EXPECT_EQ(cards.Find(u"1001", -3), 0);
-    EXPECT_EQ(cards.Find(u"", 0), -1);
-    EXPECT_EQ(cards.Find(u"Ω", 0), -1) << "a character the text cannot hold";
+    EXPECT_EQ(cards.find(u"ecc 85", 0), 5);
+    EXPECT_EQ(cards.find(u"ecc 85", 6), -1);
+    EXPECT_EQ(cards.find(u"äcc", 0), 18);
+    EXPECT_EQ(cards.find(u"\r\n1002", 0), 11) << "across a line end";
+    EXPECT_EQ(cards.find(u"1", cards.length()), -1);
+    EXPECT_EQ(cards.find(u"1", cards.length() + 5), -1);
+    EXPECT_EQ(cards.find(u"1001", -3), 0);
+    EXPECT_EQ(cards.find(u"", 0), -1);
+    EXPECT_EQ(cards.find(u"Ω", 0), -1) << "a character the text cannot hold";
 }
 
 TEST(CardText, FindInTextBeyondTheCodePage) {
     CardText cards = loaded("1001 \xC3\x84" "CC \xCE\xA9\r\n1002 \xC3\xA4" "cc \xCF\x89 \xC3\x9F");
-    EXPECT_EQ(cards.Find(u"äcc", 0), 5);
-    EXPECT_EQ(cards.Find(u"ÄCC", 6), 17);
-    EXPECT_EQ(cards.Find(u"Ω", 0), 9);
-    EXPECT_EQ(cards.Find(u"Ω", 10), -1) << "folding covers the code page's letters only";
-    EXPECT_EQ(cards.Find(u"ß", 0), 23);
-    EXPECT_EQ(cards.Find(u"", 0), -1);
-    EXPECT_EQ(cards.GetLineFromChar(17), 1);
+    EXPECT_EQ(cards.find(u"äcc", 0), 5);
+    EXPECT_EQ(cards.find(u"ÄCC", 6), 17);
+    EXPECT_EQ(cards.find(u"Ω", 0), 9);
+    EXPECT_EQ(cards.find(u"Ω", 10), -1) << "folding covers the code page's letters only";
+    EXPECT_EQ(cards.find(u"ß", 0), 23);
+    EXPECT_EQ(cards.find(u"", 0), -1);
+    EXPECT_EQ(cards.lineFromChar(17), 1);
 }
 
 TEST(CardText, SecondLoadLeavesNothingOfTheFirst) {
     CardText cards = loaded("1001 ECC 85 / EF 80\r\n1002 EL 84\r\n1003 PL 504\r\n");
-    ASSERT_EQ(cards.LoadFile(writeTempFile("second.txt", "7 EZ 80")), LoadError::None);
-    EXPECT_EQ(cards.Text(), u"7 EZ 80");
-    EXPECT_EQ(cards.Find(u"ECC", 0), -1);
-    EXPECT_EQ(cards.Find(u"1", 0), -1);
-    EXPECT_EQ(cards.CharAt(8), std::nullopt);
-    EXPECT_EQ(cards.GetLineFromChar(6), 0);
+    ASSERT_EQ(cards.loadFile(writeTempFile("second.txt", "7 EZ 80")), LoadError::None);
+    EXPECT_EQ(cards.text(), u"7 EZ 80");
+    EXPECT_EQ(cards.find(u"ECC", 0), -1);
+    EXPECT_EQ(cards.find(u"1", 0), -1);
+    EXPECT_EQ(cards.charAt(8), std::nullopt);
+    EXPECT_EQ(cards.lineFromChar(6), 0);
 }
 
 namespace {
 
-// LoadFile on a thread of its own, failing the test when it has not returned within five
+// loadFile on a thread of its own, failing the test when it has not returned within five
 // seconds; a load that waits in opening a FIFO is then set free by opening it for writing.
 LoadError loadWithin(CardText& cards, const std::filesystem::path& path) {
-    auto result = std::async(std::launch::async, [&] { return cards.LoadFile(path); });
+    auto result = std::async(std::launch::async, [&] { return cards.loadFile(path); });
     if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-        ADD_FAILURE() << "LoadFile blocked on " << path;
+        ADD_FAILURE() << "loadFile blocked on " << path;
         close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
     }
     return result.get();
@@ -240,8 +240,8 @@ TEST(CardText, LoadFaults) {
         SCOPED_TRACE(c.name);
         CardText cards = loaded(previousCards);
         EXPECT_EQ(loadWithin(cards, c.path), c.error);
-        EXPECT_EQ(cards.Text(), c.text);
-        EXPECT_EQ(cards.Find(u"el 84", 0), std::int32_t(c.text.find(u"EL 84")));
+        EXPECT_EQ(cards.text(), c.text);
+        EXPECT_EQ(cards.find(u"el 84", 0), std::int32_t(c.text.find(u"EL 84")));
         expectAgreement(cards);
     }
     close(socketFd);
@@ -257,7 +257,7 @@ TEST(CardText, RefusedMemoryFailsTheLoad) {
         const rlimit limit{(statusKilobytes("VmSize") + 16 * 1024) * 1024, RLIM_INFINITY};
         setrlimit(RLIMIT_AS, &limit);
         const bool kept =
-            cards.LoadFile(path) == LoadError::TooLarge && cards.Text() == previousText;
+            cards.loadFile(path) == LoadError::TooLarge && cards.text() == previousText;
         std::exit(kept ? 0 : 1);
     };
     EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(0), "");
@@ -292,7 +292,7 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
         CardText cards;
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
         const std::size_t before = statusKilobytes("VmRSS");
-        ASSERT_EQ(cards.LoadFile(path), LoadError::None);
+        ASSERT_EQ(cards.loadFile(path), LoadError::None);
         const std::size_t peak = (statusKilobytes("VmHWM") - before) * 1024;
         EXPECT_LE(peak, 2 * fileSize + fileSize / 16 + (6 << 20)) << "file " << fileSize;
         std::filesystem::remove(path);
@@ -307,13 +307,13 @@ TEST(CardText, RandomBytesAreCardData) {
     CardText cards = loaded(bytes);
     expectAgreement(cards);
     // Any piece of the text is found, at its place or at an earlier equal one.
-    const std::u16string text = cards.Text();
-    for (std::int32_t at : {0, 1000, 40000, cards.Length() - 7}) {
+    const std::u16string text = cards.text();
+    for (std::int32_t at : {0, 1000, 40000, cards.length() - 7}) {
         auto piece = std::u16string_view(text).substr(std::size_t(at), 7);
-        auto found = cards.Find(piece, 0);
+        auto found = cards.find(piece, 0);
         ASSERT_GE(found, 0);
         EXPECT_LE(found, at);
-        EXPECT_EQ(cards.Find(piece, at), at);
+        EXPECT_EQ(cards.find(piece, at), at);
     }
 }
 
@@ -322,7 +322,7 @@ TEST(CardText, RandomBytesAreCardData) {
 TEST(CardText, RecognisesUtf8WhereverItsFirstHighByteSits) {
     for (std::size_t at = 0; at < 24; ++at) {
         CardText cards = loaded(std::string(at, 'a') + "\xC3\xB6" + std::string(16, 'b'));
-        EXPECT_EQ(cards.Text(), std::u16string(at, u'a') + u"ö" + std::u16string(16, u'b'))
+        EXPECT_EQ(cards.text(), std::u16string(at, u'a') + u"ö" + std::u16string(16, u'b'))
             << "at " << at;
     }
 }

@@ -1,8 +1,8 @@
-#include "fakewindow.h"
+#include "tests/search/fakewindow.h"
 
 #include <utility>
 
-#include "cardlookup.h"
+#include "search/cardlookup.h"
 
 void FakeWindow::setSearchText(const std::u16string& text) {
     textChanges += text != searchBox;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "lookupwindow.h"
+#include "search/lookupwindow.h"
 
 class CardLookup;
 

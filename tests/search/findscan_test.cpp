@@ -1,4 +1,4 @@
-#include "findscan.h"
+#include "search/findscan.h"
 
 #include <functional>
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cp1252.h"
+#include "codepage/cp1252.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lineends.h"
+#include "search/lineends.h"
 
 #include <algorithm>
 #include <optional>

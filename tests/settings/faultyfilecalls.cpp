@@ -1,4 +1,4 @@
-#include "faultyfilecalls.h"
+#include "tests/settings/faultyfilecalls.h"
 
 #include <cerrno>
 #include <utility>

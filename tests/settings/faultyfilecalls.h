@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-#include "posixfilecalls.h"
+#include "settings/posixfilecalls.h"
 
 // The real file calls, with the faults a test switches on, and a count of what is left open.
 class FaultyFileCalls : public PosixFileCalls {

@@ -1,4 +1,4 @@
-#include "filebytes.h"
+#include "tests/settings/filebytes.h"
 
 #include <algorithm>
 #include <fstream>

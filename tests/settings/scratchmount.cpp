@@ -1,4 +1,4 @@
-#include "scratchmount.h"
+#include "tests/settings/scratchmount.h"
 
 #include <string>
 

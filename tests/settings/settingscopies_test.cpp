@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <map>
 #include <string>
@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "faultyfilecalls.h"
-#include "tempfolder.h"
+#include "tests/settings/faultyfilecalls.h"
+#include "tests/settings/tempfolder.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ Outcome storeMany(const std::filesystem::path& folder, bool cardData) {
         const auto picture = settings.readLastPicture();
         if (!startup || !picture)
             return ReadFailed;
-        const int own = numberIn(cardData ? startup->datenpfad : *picture);
-        const int other = numberIn(cardData ? *picture : startup->datenpfad);
+        const int own = numberIn(cardData ? startup->cardDataPath : *picture);
+        const int other = numberIn(cardData ? *picture : startup->cardDataPath);
         if (own != i)
             return OwnStoreLost;
         if (other < othersLast)
@@ -90,7 +90,7 @@ TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
             << "the copy that stores record " << (cardData ? 1 : 2);
     }
     SettingsFile settings(folder.path(), {});
-    EXPECT_EQ(settings.startupRead()->datenpfad, numbered(storesEach));
+    EXPECT_EQ(settings.startupRead()->cardDataPath, numbered(storesEach));
     EXPECT_EQ(settings.readLastPicture(), numbered(storesEach));
 }
 

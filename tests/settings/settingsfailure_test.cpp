@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "faultyfilecalls.h"
-#include "filebytes.h"
-#include "scratchmount.h"
-#include "tempfolder.h"
+#include "tests/settings/faultyfilecalls.h"
+#include "tests/settings/filebytes.h"
+#include "tests/settings/scratchmount.h"
+#include "tests/settings/tempfolder.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
         SettingsFile settings(disk.program, disk.fallback, calls);
 
         const auto startup = settings.startupRead();
-        EXPECT_EQ(startup ? Startup({startup->datenpfad, startup->leerzeichen}) : std::nullopt,
+        EXPECT_EQ(startup ? Startup({startup->cardDataPath, startup->spacesOption}) : std::nullopt,
                   c.startup);
         EXPECT_EQ(settings.storeLastPicture(c.picture), c.stored);
         EXPECT_EQ(settings.readLastPicture(), c.lastPicture);
@@ -387,9 +387,9 @@ TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
         const std::string before = whatIsAt(program / "Zendolaris.cfg");
         SettingsFile settings(program, fallback);
 
-        EXPECT_EQ(settings.startupRead()->datenpfad, u"") << c.name;
+        EXPECT_EQ(settings.startupRead()->cardDataPath, u"") << c.name;
         EXPECT_EQ(settings.storeCardDataPath(u"C:\\karten.txt"), WriteResult::Done) << c.name;
-        EXPECT_EQ(settings.startupRead()->datenpfad, u"C:\\karten.txt") << c.name;
+        EXPECT_EQ(settings.startupRead()->cardDataPath, u"C:\\karten.txt") << c.name;
         EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), fromHex("0D 00") + "C:\\karten.txt")
             << c.name;
         EXPECT_EQ(whatIsAt(program / "Zendolaris.cfg"), before)
@@ -412,8 +412,8 @@ void expectReadOnlyFileReadUntilTheFirstStore(SettingsFile& settings,
                                               const std::filesystem::path& sameFile) {
     auto startup = settings.startupRead();
     ASSERT_TRUE(startup);
-    EXPECT_EQ(startup->datenpfad, u"C:\\db");
-    EXPECT_EQ(startup->leerzeichen, -1);
+    EXPECT_EQ(startup->cardDataPath, u"C:\\db");
+    EXPECT_EQ(startup->spacesOption, -1);
     EXPECT_EQ(settings.readLastPicture(), u"pic");
 
     EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
@@ -425,8 +425,8 @@ void expectReadOnlyFileReadUntilTheFirstStore(SettingsFile& settings,
     writeBytes(sameFile, fromHex("02 00") + "C:" + std::string(126, '\0') + fromHex("FF FF"));
     startup = settings.startupRead();
     ASSERT_TRUE(startup);
-    EXPECT_EQ(startup->datenpfad, u"C:\\db");
-    EXPECT_EQ(startup->leerzeichen, 0);
+    EXPECT_EQ(startup->cardDataPath, u"C:\\db");
+    EXPECT_EQ(startup->spacesOption, 0);
     EXPECT_EQ(settings.readLastPicture(), u"pic");
 }
 
@@ -465,7 +465,7 @@ TEST(SettingsFileFolder, TheFallbackStaysForTheRestOfTheRun) {
 
     std::filesystem::create_directory(program);
     EXPECT_EQ(settings.storeLastPicture(u"17.jpg"), WriteResult::Done);
-    EXPECT_EQ(settings.startupRead()->leerzeichen, -1);
+    EXPECT_EQ(settings.startupRead()->spacesOption, -1);
     EXPECT_TRUE(std::filesystem::is_empty(program));
     EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg").substr(128, 8), fromHex("06 00") + "17.jpg");
 }

@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <cstdint>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filebytes.h"
-#include "tempfolder.h"
+#include "tests/settings/filebytes.h"
+#include "tests/settings/tempfolder.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ TEST(SettingsFileLayout, WorkedExampleIsWrittenByteForByte) {
     EXPECT_EQ(readBytes(s.cfg()), exampleFile('\0', 258));
     auto startup = s.file.startupRead();
     ASSERT_TRUE(startup);
-    EXPECT_EQ(startup->datenpfad, cardDataPath);
-    EXPECT_EQ(startup->leerzeichen, -1);
+    EXPECT_EQ(startup->cardDataPath, cardDataPath);
+    EXPECT_EQ(startup->spacesOption, -1);
     EXPECT_EQ(s.file.readLastPicture(), picturePath);
 
     EXPECT_EQ(s.file.storeSpacesOption(0), WriteResult::Done);
     EXPECT_EQ(readBytes(s.cfg()), exampleFile('\0', 258, std::string_view("\0\0", 2)));
-    EXPECT_EQ(s.file.startupRead()->leerzeichen, 0);
+    EXPECT_EQ(s.file.startupRead()->spacesOption, 0);
 }
 
 TEST(SettingsFileLayout, WorkedExampleIsReadWhateverTheBytesOfNoMeaningHold) {
@@ -58,8 +58,8 @@ TEST(SettingsFileLayout, WorkedExampleIsReadWhateverTheBytesOfNoMeaningHold) {
         writeBytes(s.cfg(), exampleFile('\xAA', length));
         auto startup = s.file.startupRead();
         ASSERT_TRUE(startup) << length;
-        EXPECT_EQ(startup->datenpfad, cardDataPath) << length;
-        EXPECT_EQ(startup->leerzeichen, -1) << length;
+        EXPECT_EQ(startup->cardDataPath, cardDataPath) << length;
+        EXPECT_EQ(startup->spacesOption, -1) << length;
         EXPECT_EQ(s.file.readLastPicture(), picturePath) << length;
     }
 }
@@ -68,8 +68,8 @@ TEST(SettingsFileLayout, FirstAccessCreatesAnEmptyFileThatReadsEmpty) {
     Settings viaStartup;
     auto startup = viaStartup.file.startupRead();
     ASSERT_TRUE(startup);
-    EXPECT_EQ(startup->datenpfad, u"");
-    EXPECT_EQ(startup->leerzeichen, 0);
+    EXPECT_EQ(startup->cardDataPath, u"");
+    EXPECT_EQ(startup->spacesOption, 0);
     ASSERT_TRUE(std::filesystem::is_regular_file(viaStartup.cfg()));
     EXPECT_EQ(std::filesystem::file_size(viaStartup.cfg()), 0u);
 
@@ -93,7 +93,7 @@ TEST(SettingsFileLayout, SpacesOptionIntoAnEmptyFile) {
         Settings s;
         EXPECT_EQ(s.file.storeSpacesOption(c.value), WriteResult::Done) << c.name;
         EXPECT_EQ(readBytes(s.cfg()), std::string(256, '\0') + c.bytes) << c.name;
-        EXPECT_EQ(s.file.startupRead()->datenpfad, u"") << c.name;
+        EXPECT_EQ(s.file.startupRead()->cardDataPath, u"") << c.name;
         EXPECT_EQ(s.file.readLastPicture(), u"") << c.name;
     }
 }
@@ -114,7 +114,7 @@ TEST(SettingsFileRecords, TextsThatFitAreStoredAndReadBack) {
         Settings s;
         EXPECT_EQ(s.file.storeCardDataPath(c.text), WriteResult::Done) << c.name;
         EXPECT_EQ(s.file.storeLastPicture(c.text), WriteResult::Done) << c.name;
-        EXPECT_EQ(s.file.startupRead()->datenpfad, c.text) << c.name;
+        EXPECT_EQ(s.file.startupRead()->cardDataPath, c.text) << c.name;
         EXPECT_EQ(s.file.readLastPicture(), c.text) << c.name;
         std::string file = readBytes(s.cfg());
         EXPECT_EQ(file.substr(0, c.bytes.size()), c.bytes) << c.name;
@@ -140,7 +140,7 @@ TEST(SettingsFileRecords, TextsThatDoNotFitFailAndLeaveTheFileAsItWas) {
         EXPECT_EQ(s.file.storeCardDataPath(c.text), WriteResult::RecordLength) << c.name;
         EXPECT_EQ(s.file.storeLastPicture(c.text), WriteResult::RecordLength) << c.name;
         EXPECT_EQ(readBytes(s.cfg()), before) << c.name;
-        EXPECT_EQ(s.file.startupRead()->datenpfad, cardDataPath) << c.name;
+        EXPECT_EQ(s.file.startupRead()->cardDataPath, cardDataPath) << c.name;
     }
 }
 
@@ -148,7 +148,7 @@ TEST(SettingsFileRecords, ShorterTextOverLongerReadsAsTheShorter) {
     Settings s;
     ASSERT_EQ(s.file.storeCardDataPath(cardDataPath), WriteResult::Done);
     ASSERT_EQ(s.file.storeCardDataPath(u"D:\\a.txt"), WriteResult::Done);
-    EXPECT_EQ(s.file.startupRead()->datenpfad, u"D:\\a.txt");
+    EXPECT_EQ(s.file.startupRead()->cardDataPath, u"D:\\a.txt");
     // The rest of the longer text stays behind the new one; readers ignore it.
     EXPECT_EQ(readBytes(s.cfg()), fromHex("08 00") + "D:\\a.txt" + record1.substr(10));
 }
@@ -185,8 +185,8 @@ TEST(SettingsFileRecords, DamagedFilesReadAsEmptyTextAndOff) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::u16string datenpfad;
-        std::int16_t leerzeichen;
+        std::u16string cardDataPath;
+        std::int16_t spacesOption;
         std::u16string lastPicture;
     };
     std::string longLength = fromHex("7F 00") + std::string(127, 'a');
@@ -211,8 +211,8 @@ TEST(SettingsFileRecords, DamagedFilesReadAsEmptyTextAndOff) {
         writeBytes(s.cfg(), c.bytes);
         auto startup = s.file.startupRead();
         ASSERT_TRUE(startup) << c.name;
-        EXPECT_EQ(startup->datenpfad, c.datenpfad) << c.name;
-        EXPECT_EQ(startup->leerzeichen, c.leerzeichen) << c.name;
+        EXPECT_EQ(startup->cardDataPath, c.cardDataPath) << c.name;
+        EXPECT_EQ(startup->spacesOption, c.spacesOption) << c.name;
         EXPECT_EQ(s.file.readLastPicture(), c.lastPicture) << c.name;
         EXPECT_EQ(readBytes(s.cfg()), c.bytes) << c.name;
     }
@@ -225,7 +225,7 @@ TEST(SettingsFileRecords, WritingIntoADamagedFileRepairsOnlyThatRecord) {
     ASSERT_EQ(s.file.storeLastPicture(picturePath), WriteResult::Done);
     EXPECT_EQ(readBytes(s.cfg()), "\xC8" + std::string(127, '\0') + record2);
     EXPECT_EQ(s.file.readLastPicture(), picturePath);
-    EXPECT_EQ(s.file.startupRead()->datenpfad, u"");
+    EXPECT_EQ(s.file.startupRead()->cardDataPath, u"");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tempfolder.h"
+#include "tests/settings/tempfolder.h"
 
 #include <stdexcept>
 #include <string>

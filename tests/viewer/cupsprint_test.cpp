@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "cardprinting.h"
-#include "form3.h"
-#include "printableorigin.h"
-#include "printedpage.h"
-#include "viewersession.h"
+#include "tests/viewer/printableorigin.h"
+#include "tests/viewer/printedpage.h"
+#include "tests/viewer/viewersession.h"
+#include "viewer/cardprinting.h"
+#include "viewer/form3.h"
 
 // Runs under with-cups: a CUPS server of its own whose default printer is a cups-pdf queue.
 namespace {

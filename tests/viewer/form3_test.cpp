@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "form3.h"
-#include "picturearea.h"
-#include "shownfiledialog.h"
-#include "viewersession.h"
-#include "viewerfactory.h"
+#include "app/viewerfactory.h"
+#include "tests/mainwindow/shownfiledialog.h"
+#include "tests/viewer/viewersession.h"
+#include "viewer/form3.h"
+#include "viewer/picturearea.h"
 
 namespace {
 
@@ -125,10 +125,10 @@ void Form3Test::showsItsControls() {
         if (!e.accessibleName.isEmpty())
             QCOMPARE(widget->accessibleName(), e.accessibleName);
     }
-    auto* image1 = control<PictureArea>(viewer, "Image1");
-    QCOMPARE(image1->geometry(), QRect(8, 8, 721, 361));
-    QVERIFY(!image1->accessibleName().isEmpty());
-    QVERIFY(image1->picture().isNull());
+    auto* pictureArea = control<PictureArea>(viewer, "Image1");
+    QCOMPARE(pictureArea->geometry(), QRect(8, 8, 721, 361));
+    QVERIFY(!pictureArea->accessibleName().isEmpty());
+    QVERIFY(pictureArea->picture().isNull());
 
     QVERIFY(control<QPushButton>(viewer, "Command1")->isDefault());
     QCOMPARE(QApplication::focusWidget(), control<QWidget>(viewer, "Command1"));
@@ -165,7 +165,7 @@ void Form3Test::filtersOnTheCardNumber() {
     QCOMPARE(session.openings().size(), 1);
     QCOMPARE(session.openings()[0].filter, filter);
 
-    // "laden" takes karte afresh: a search in between changes the filter.
+    // "laden" takes cardNumber afresh: a search in between changes the filter.
     if (!found) {
         session.findCard();
         filter = card123Filter;
@@ -264,7 +264,7 @@ void Form3Test::unreadablePictureKeepsTheOldOne() {
     QVERIFY(!shownPicture(viewer).isNull());
     control<QPushButton>(viewer, "Command2")->click();
     QCOMPARE(session.openings().size(), 2);
-    QCOMPARE(session.chooser().FileName(), bad);
+    QCOMPARE(session.chooser().fileName(), bad);
     QCOMPARE(shownPicture(viewer).cacheKey(), shown);
     QVERIFY2(!QApplication::activeModalWidget(), "no message");
 
@@ -317,7 +317,7 @@ void Form3Test::closeBoxRunsNoCloseStep() {
     QPointer<Form3> viewer = session.openViewer();
     QVERIFY(viewer);
     control<QPushButton>(viewer, "Command2")->click();
-    QCOMPARE(session.chooser().FileName(), second);
+    QCOMPARE(session.chooser().fileName(), second);
 
     QVERIFY(closeByCloseBox(viewer));
     QCOMPARE(QString::fromStdU16String(session.record2()), first);
@@ -417,7 +417,7 @@ void Form3Test::pictureFilterTakesTheCardNumberLiterally() {
     QFETCH(QString, unrelated);
     ViewerSession session((card + QStringLiteral(" ECC 85\r\n")).toUtf8());
     session.findCard();
-    QCOMPARE(session.main.karte(), card.toStdU16String());
+    QCOMPARE(session.main.cardNumber(), card.toStdU16String());
     for (const QString& name : listed + QStringList{unrelated})
         session.writePicture(name, QSize(32, 16));
     QDir(session.path(QString())).mkdir(QStringLiteral("Bilder"));

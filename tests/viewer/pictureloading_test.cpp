@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "pictureloading.h"
+#include "viewer/pictureloading.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "printableorigin.h"
+#include "tests/viewer/printableorigin.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "printableorigin.h"
+#include "tests/viewer/printableorigin.h"
 
 // Prints the printable origin ("x y" in millimetres) for scripts that check a printed page.
 int main(int argc, char* argv[]) {

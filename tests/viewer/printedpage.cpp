@@ -1,4 +1,4 @@
-#include "printedpage.h"
+#include "tests/viewer/printedpage.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "cardprinting.h"
-#include "pictureloading.h"
-#include "printedpage.h"
+#include "tests/viewer/printedpage.h"
+#include "viewer/cardprinting.h"
+#include "viewer/pictureloading.h"
 
 namespace {
 

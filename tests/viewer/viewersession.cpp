@@ -1,4 +1,4 @@
-#include "viewersession.h"
+#include "tests/viewer/viewersession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "form3.h"
-#include "viewerfactory.h"
+#include "app/viewerfactory.h"
+#include "viewer/form3.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ ViewerSession::ViewerSession(const QByteArray& cards)
     main.load();
 
     chooser().setExec([this](QFileDialog& dialog) {
-        m_openings.append({chooser().Filter(), dialog.selectedFiles().value(0), viewerVisible()});
+        m_openings.append({chooser().filter(), dialog.selectedFiles().value(0), viewerVisible()});
         const std::optional<QString> answer =
             m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
         if (!answer)

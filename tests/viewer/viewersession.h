@@ -12,8 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "form1.h"
-#include "settingsfile.h"
+#include "mainwindow/form1.h"
+#include "settings/settingsfile.h"
 
 class Form3;
 
@@ -41,7 +41,7 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // A card-like picture of size, written to name in the format its suffix names.
     QString writePicture(const QString& name, QSize size) const;
-    // Searches for "ECC 85" with the continue option ticked or not: karte is "123" by default.
+    // Searches for "ECC 85" with the continue option ticked or not: cardNumber is "123" by default.
     void findCard(bool continueSearch = true);
 
     // The chooser answers the next openings with these paths; nullopt is a cancel.
@@ -53,7 +53,7 @@ public:
     QPointer<Form3> openViewer(SettingsFile& viewerSettings);
 
     std::u16string record2() { return settings.readLastPicture().value_or(u"(unreadable)"); }
-    FileChooser& chooser() { return main.CommonDialog1(); }
+    FileChooser& chooser() { return main.fileChooser(); }
     bool isDefault(const char* mainButton) const;
 
 private:

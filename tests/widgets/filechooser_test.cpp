@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "filechooser.h"
-#include "germanlanguage.h"
-#include "shownfiledialog.h"
-#include "startedwindow.h"
+#include "app/germanlanguage.h"
+#include "tests/mainwindow/shownfiledialog.h"
+#include "tests/mainwindow/startedwindow.h"
+#include "widgets/filechooser.h"
 
 class FileChooserTest : public QObject {
     Q_OBJECT
@@ -53,7 +53,7 @@ void FileChooserTest::presetsFolderOrFileName()
         shownFiles = dialog.selectedFiles();
         return int(QDialog::Rejected);
     });
-    QVERIFY(!chooser.ShowOpen());
+    QVERIFY(!chooser.showOpen());
     QVERIFY(qtsOwnOpenDialog);
     QCOMPARE(shownFolder, withFileName ? other.path() : start.path());
     if (withFileName)
@@ -70,8 +70,8 @@ void FileChooserTest::confirmSetsTheFileName()
         dialog.selectFile(file);
         return int(QDialog::Accepted);
     });
-    QVERIFY(chooser.ShowOpen());
-    QCOMPARE(chooser.FileName(), file);
+    QVERIFY(chooser.showOpen());
+    QCOMPARE(chooser.fileName(), file);
 }
 
 void FileChooserTest::cancel_data()
@@ -91,8 +91,8 @@ void FileChooserTest::cancel()
         dialog.selectFile(QStringLiteral("/tmp/other.jpg"));
         return int(QDialog::Rejected);
     });
-    QVERIFY(!chooser.ShowOpen());
-    QCOMPARE(chooser.FileName(), fileName);
+    QVERIFY(!chooser.showOpen());
+    QCOMPARE(chooser.fileName(), fileName);
 }
 
 // Qt's own dialog as the user sees it: the descriptions as the shown names, patterns matched
@@ -133,7 +133,7 @@ void FileChooserTest::realDialogListsByFilterInGerman()
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll.start(20);
-    QVERIFY(chooser.ShowOpen());
+    QVERIFY(chooser.showOpen());
 
     QCOMPARE(shownFilters, QStringList({"Suchergebnis (*123*.jpg)", "Zendolarisdaten (*.txt)",
                                         "alle Dateien (*.*)"}));
@@ -141,7 +141,7 @@ void FileChooserTest::realDialogListsByFilterInGerman()
     QCOMPARE(underFirst, QStringList({"Bilder", "K123.JPG", "x123y.jpg"}));
     QCOMPARE(underAll, QStringList({"123.txt", "Bilder", "K123.JPG", "karten.txt", "LIESMICH",
                                     "x123y.jpg"}));
-    QCOMPARE(chooser.FileName(), folder.filePath("LIESMICH"));
+    QCOMPARE(chooser.fileName(), folder.filePath("LIESMICH"));
 }
 
 QTEST_MAIN(FileChooserTest)

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include "form2.h"
-#include "form3.h"
-#include "viewersession.h"
+#include "mainwindow/form2.h"
+#include "tests/viewer/viewersession.h"
+#include "viewer/form3.h"
 
 namespace {
 
