@@ -5,8 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool useGerman(QCoreApplication& app)
-{
+bool useGerman(QCoreApplication& app) {
     const QLocale german(QLocale::German, QLocale::Germany);
     QLocale::setDefault(german);
     auto* translator = new QTranslator(&app);

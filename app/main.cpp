@@ -9,8 +9,7 @@
 #include "settings/settingsfile.h"
 #include "viewer/form3.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     useGerman(app);
 

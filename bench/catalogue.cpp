@@ -11,26 +11,31 @@ namespace {
 
 // No designation holds a Q, so the rare term cannot turn up by chance.
 constexpr std::string_view designations[] = {
-    "ECC 81",  "ECC 82", "ECC 83",  "ECC 84", "ECC 85", "ECC 86", "ECC 88",  "EF 80",
-    "EF 86",   "EL 84",  "EL 34",   "EL 95",  "PCL 82", "PCL 86", "PCF 80",  "PCF 82",
-    "PL 504",  "PL 36",  "PY 88",   "EY 86",  "EZ 80",  "EZ 81",  "EABC 80", "ECH 81",
-    "EBF 89",  "UCH 81", "UBF 89",  "DY 86",  "EM 84",  "AZ 1",   "6AK5",    "6AU6",
-    "12AX7",   "12AU7",  "6L6",     "6V6",    "5U4",    "6SN7",   "807",     "2A3"};
+    "ECC 81", "ECC 82", "ECC 83", "ECC 84", "ECC 85", "ECC 86", "ECC 88",  "EF 80",
+    "EF 86",  "EL 84",  "EL 34",  "EL 95",  "PCL 82", "PCL 86", "PCF 80",  "PCF 82",
+    "PL 504", "PL 36",  "PY 88",  "EY 86",  "EZ 80",  "EZ 81",  "EABC 80", "ECH 81",
+    "EBF 89", "UCH 81", "UBF 89", "DY 86",  "EM 84",  "AZ 1",   "6AK5",    "6AU6",
+    "12AX7",  "12AU7",  "6L6",    "6V6",    "5U4",    "6SN7",   "807",     "2A3"};
 
 struct Remark {
     std::string_view windows1252; // E4 ä, F6 ö, FC ü, DF ß
     std::string_view utf8;
 };
-constexpr Remark remarks[] = {{" (gepr\xFC" "ft)", " (geprüft)"},
+constexpr Remark remarks[] = {{" (gepr\xFC"
+                               "ft)",
+                               " (geprüft)"},
                               {" Endr\xF6hre", " Endröhre"},
-                              {" f\xFC" "r Netzteil", " für Netzteil"},
-                              {" Ersatz f\xFC" "r EL 84", " Ersatz → EL 84"},
+                              {" f\xFC"
+                               "r Netzteil",
+                               " für Netzteil"},
+                              {" Ersatz f\xFC"
+                               "r EL 84",
+                               " Ersatz → EL 84"},
                               {" Gleichrichter", " Gleichrichter"},
                               {" wei\xDF", " weiß"}};
 
 // The number of characters in text: in UTF-8 every byte but the continuation bytes starts one.
-std::int32_t characters(std::string_view text, Encoding encoding)
-{
+std::int32_t characters(std::string_view text, Encoding encoding) {
     if (encoding == Encoding::Windows1252)
         return static_cast<std::int32_t>(text.size());
     return static_cast<std::int32_t>(
@@ -39,8 +44,7 @@ std::int32_t characters(std::string_view text, Encoding encoding)
 
 } // namespace
 
-Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, Encoding encoding)
-{
+Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, Encoding encoding) {
     std::mt19937 random(20240501);
     std::uniform_int_distribution<std::size_t> designation(0, std::size(designations) - 1);
     std::uniform_int_distribution<std::size_t> remark(0, std::size(remarks) - 1);

@@ -10,7 +10,7 @@ class CardLookup;
 // and forwards typing to the lookup's Change handler. The focus stays in the search box, as when
 // every search is started by Enter there.
 class FakeLookupWindow : public LookupWindow {
-public:
+  public:
     FakeLookupWindow(std::u16string searchText, bool continueOption);
 
     // The lookup that typing is forwarded to.
@@ -33,7 +33,7 @@ public:
     void setViewerButtonEnabled(bool) override {}
     void setDefaultButton(Button, bool) override {}
 
-private:
+  private:
     CardLookup* m_lookup = nullptr;
     std::u16string m_searchText;
     bool m_continueOption;

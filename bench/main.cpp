@@ -35,23 +35,20 @@ struct Sample {
 
 // A figure, and below it its comparisons, one a line.
 void report(const std::string& name, const std::string& value,
-            const std::vector<std::string>& comparisons = {})
-{
+            const std::vector<std::string>& comparisons = {}) {
     std::printf("%s: %s\n", name.c_str(), value.c_str());
     for (const std::string& comparison : comparisons)
         std::printf("  %s\n", comparison.c_str());
     std::fflush(stdout);
 }
 
-std::string format(const char* pattern, double value)
-{
+std::string format(const char* pattern, double value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
 
-std::string times(double ratio)
-{
+std::string times(double ratio) {
     return format("%.2fx", ratio);
 }
 
@@ -59,55 +56,46 @@ std::string times(double ratio)
 // of the ratios of the rounds, in the sense given ("as fast": the peer's time divided by ours;
 // "the time": ours divided by the peer's).
 std::string versus(const std::string& peer, const std::string& peerValue, const Spread& ratio,
-                   const char* sense)
-{
+                   const char* sense) {
     return "vs " + peer + " " + peerValue + ": " + formatSpread(ratio, 1, "x") + " " + sense;
 }
 
 // "; target >= 2.00x: met", decided by the median.
-std::string atLeast(double median, double limit)
-{
+std::string atLeast(double median, double limit) {
     return "; target >= " + times(limit) + (median >= limit ? ": met" : ": missed");
 }
 
-std::string atMost(double median, double limit, std::string (*formatLimit)(double) = times)
-{
+std::string atMost(double median, double limit, std::string (*formatLimit)(double) = times) {
     return "; target <= " + formatLimit(limit) + (median <= limit ? ": met" : ": missed");
 }
 
 // The spread of a time per call, from that of count calls.
-Spread per(const Spread& seconds, double count)
-{
+Spread per(const Spread& seconds, double count) {
     return {seconds.median / count, seconds.lower / count, seconds.upper / count};
 }
 
-std::string throughput(std::int64_t bytes, const std::vector<double>& seconds)
-{
+std::string throughput(std::int64_t bytes, const std::vector<double>& seconds) {
     std::vector<double> rates;
     for (double s : seconds)
         rates.push_back(static_cast<double>(bytes) / s);
     return formatSpread(spread(rates), 1e9, " GB/s");
 }
 
-std::string megabytes(double bytes)
-{
+std::string megabytes(double bytes) {
     return format("%.1f MB", bytes / 1e6);
 }
 
-void check(bool condition, const std::string& what)
-{
+void check(bool condition, const std::string& what) {
     if (!condition)
         throw std::runtime_error("wrong result: " + what);
 }
 
-void describe(const std::string& name, const Catalogue& c)
-{
+void describe(const std::string& name, const Catalogue& c) {
     std::printf("catalogue %s: %lld bytes, %d cards\n", name.c_str(),
                 static_cast<long long>(c.bytes), c.cards);
 }
 
-CardText loaded(const Catalogue& catalogue)
-{
+CardText loaded(const Catalogue& catalogue) {
     CardText cards;
     check(cards.loadFile(catalogue.path) == LoadError::None, "loadFile " + catalogue.path.string());
     return cards;
@@ -117,8 +105,7 @@ using Memory = std::unique_ptr<char, decltype(&std::free)>;
 
 // The file's bytes in fresh memory that is asked for in huge pages, as the card text keeps them,
 // so that a plain read of it does not pay for page walks that the card text does not pay for.
-Memory fileBytes(const fs::path& path, std::size_t size)
-{
+Memory fileBytes(const fs::path& path, std::size_t size) {
     constexpr std::size_t hugePage = 2 << 20;
     const std::size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
     Memory memory(static_cast<char*>(std::aligned_alloc(hugePage, rounded)), &std::free);
@@ -133,8 +120,7 @@ Memory fileBytes(const fs::path& path, std::size_t size)
 
 // The machine's limit for a scan: every byte read once, eight at a time, in four independent
 // sums so that the loads are not held up by the additions.
-std::uint64_t plainRead(std::string_view bytes)
-{
+std::uint64_t plainRead(std::string_view bytes) {
     std::uint64_t sums[4] = {};
     std::size_t i = 0;
     for (; i + 32 <= bytes.size(); i += 32) {
@@ -149,8 +135,7 @@ std::uint64_t plainRead(std::string_view bytes)
     return sums[0] ^ sums[1] ^ sums[2] ^ sums[3];
 }
 
-std::string cpuModel()
-{
+std::string cpuModel() {
     std::ifstream cpuinfo("/proc/cpuinfo");
     for (std::string line; std::getline(cpuinfo, line);)
         if (line.starts_with("model name"))
@@ -165,17 +150,14 @@ std::string cpuModel()
 constexpr std::size_t copies = 4;
 
 // A contender that times f on the next of the items, one a round.
-template <class T, class F>
-Contender inTurn(std::vector<T>& items, F f)
-{
+template <class T, class F> Contender inTurn(std::vector<T>& items, F f) {
     return [&items, f, next = std::size_t(0)]() mutable {
         T& item = items[next++ % items.size()];
         return cpuSeconds([&] { f(item); });
     };
 }
 
-void loadFigures(const std::vector<Sample>& samples)
-{
+void loadFigures(const std::vector<Sample>& samples) {
     for (const Sample& s : samples) {
         // Each round loads into one of them, emptied before the timing.
         std::vector<CardText> texts(copies);
@@ -197,8 +179,7 @@ void loadFigures(const std::vector<Sample>& samples)
     }
 }
 
-void findRareFigures(const std::vector<Sample>& samples)
-{
+void findRareFigures(const std::vector<Sample>& samples) {
     for (const Sample& s : samples) {
         const auto n = static_cast<std::size_t>(s.catalogue.bytes);
         std::vector<CardText> texts;
@@ -210,10 +191,11 @@ void findRareFigures(const std::vector<Sample>& samples)
             buffers.push_back(fileBytes(s.catalogue.path, n));
         }
         const auto t = interleavedSeconds(
-            s.rounds,
-            {inTurn(texts, [](const CardText& cards) { keep(cards.find(rareTerm, 0)); }),
-             process({"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()}),
-             inTurn(buffers, [n](const Memory& bytes) { keep(plainRead({bytes.get(), n})); })});
+            s.rounds, {inTurn(texts, [](const CardText& cards) { keep(cards.find(rareTerm, 0)); }),
+                       process({"rg", "-i", "-F", "-m1", rareTermAscii, s.catalogue.path.string()}),
+                       inTurn(buffers, [n](const Memory& bytes) {
+                           keep(plainRead({bytes.get(), n}));
+                       })});
         const Spread rg = spread(roundRatios(t[1], t[0]));
         const Spread read = spread(roundRatios(t[2], t[0]));
         std::string vsRg = versus("rg", throughput(s.catalogue.bytes, t[1]), rg, "as fast");
@@ -228,43 +210,43 @@ void findRareFigures(const std::vector<Sample>& samples)
 }
 
 // The occurrences of the common term, found one after the other as a continued search does.
-std::int32_t countHits(const CardText& cards)
-{
+std::int32_t countHits(const CardText& cards) {
     std::int32_t count = 0;
-    for (std::int32_t pos = cards.find(commonTerm, 0); pos >= 0; pos = cards.find(commonTerm, pos + 1))
+    for (std::int32_t pos = cards.find(commonTerm, 0); pos >= 0;
+         pos = cards.find(commonTerm, pos + 1))
         ++count;
     return count;
 }
 
-void findCommonFigures(const Sample& s, const CardText& cards)
-{
+void findCommonFigures(const Sample& s, const CardText& cards) {
     const std::int32_t length = cards.length();
     constexpr int starts = 1000;
-    const Spread fromStarts = secondsSpread(s.rounds, timed([&] {
-        for (std::int64_t k = 0; k < starts; ++k)
-            keep(cards.find(commonTerm, static_cast<std::int32_t>(k * length / starts)));
-    }));
+    const Spread fromStarts = secondsSpread(
+        s.rounds, timed([&] {
+            for (std::int64_t k = 0; k < starts; ++k)
+                keep(cards.find(commonTerm, static_cast<std::int32_t>(k * length / starts)));
+        }));
     report("find common from " + std::to_string(starts) + " starts " + s.size,
            formatSeconds(per(fromStarts, starts)) + " per search");
 
-    const std::vector<std::string> rgCount = {"rg", "--count-matches", "-i", "-F", commonTermAscii,
-                                              s.catalogue.path.string()};
+    const std::vector<std::string> rgCount = {"rg", "--count-matches", "-i",
+                                              "-F", commonTermAscii,   s.catalogue.path.string()};
     const std::int32_t hits = countHits(cards);
-    check(hits == std::stoi(runProcess(rgCount).output), "number of occurrences of the common term");
-    const auto t = interleavedSeconds(15, {timed([&] { keep(countHits(cards)); }), process(rgCount)});
+    check(hits == std::stoi(runProcess(rgCount).output),
+          "number of occurrences of the common term");
+    const auto t =
+        interleavedSeconds(15, {timed([&] { keep(countHits(cards)); }), process(rgCount)});
     const Spread rg = spread(roundRatios(t[1], t[0]));
     report("find common all hits " + s.size, formatSeconds(spread(t[0])),
-           {versus("rg --count-matches", formatSeconds(spread(t[1])), rg, "as fast")
-            + atLeast(rg.median, 1.5)});
-    report("find common next hit " + s.size,
-           formatSeconds(per(spread(t[0]), hits)) + " per search, " + std::to_string(hits)
-               + " hits");
+           {versus("rg --count-matches", formatSeconds(spread(t[1])), rg, "as fast") +
+            atLeast(rg.median, 1.5)});
+    report("find common next hit " + s.size, formatSeconds(per(spread(t[0]), hits)) +
+                                                 " per search, " + std::to_string(hits) + " hits");
 }
 
 // The absent term in a catalogue that the card text keeps as 16-bit characters, against ripgrep
 // on the same file and against the card text of the same cards in Windows-1252.
-void findAbsentFigure(const fs::path& folder)
-{
+void findAbsentFigure(const fs::path& folder) {
     constexpr std::int64_t bytes = 50'000'000;
     const Catalogue wide = writeCatalogue(folder / "50MB-utf8.txt", bytes, Encoding::Utf8);
     const Catalogue narrow = writeCatalogue(folder / "50MB.txt", bytes, Encoding::Windows1252);
@@ -276,10 +258,10 @@ void findAbsentFigure(const fs::path& folder)
     check(wideCards.find(rareTerm, 0) == wide.rareOffset, "find of the rare term, UTF-8");
     check(wideCards.find(absentTerm, 0) == -1 && narrowCards.find(absentTerm, 0) == -1,
           "find of the absent term");
-    const auto t = interleavedSeconds(
-        31, {timed([&] { keep(wideCards.find(absentTerm, 0)); }),
-             process({"rg", "-i", "-F", absentTermAscii, wide.path.string()}, 1),
-             timed([&] { keep(narrowCards.find(absentTerm, 0)); })});
+    const auto t =
+        interleavedSeconds(31, {timed([&] { keep(wideCards.find(absentTerm, 0)); }),
+                                process({"rg", "-i", "-F", absentTermAscii, wide.path.string()}, 1),
+                                timed([&] { keep(narrowCards.find(absentTerm, 0)); })});
     const Spread rg = spread(roundRatios(t[1], t[0]));
     report("find absent 50MB UTF-8, kept as 16-bit text", throughput(wide.bytes, t[0]),
            {versus("rg", throughput(wide.bytes, t[1]), rg, "as fast") + atLeast(rg.median, 1.0),
@@ -287,8 +269,7 @@ void findAbsentFigure(const fs::path& folder)
                    spread(roundRatios(t[0], t[2])), "the time")});
 }
 
-void lineFigures(const Sample& s, const CardText& cards)
-{
+void lineFigures(const Sample& s, const CardText& cards) {
     const std::int32_t length = cards.length();
     check(cards.lineFromChar(0) == 0 && cards.lineFromChar(length - 1) == s.catalogue.cards - 1,
           "lineFromChar");
@@ -298,21 +279,23 @@ void lineFigures(const Sample& s, const CardText& cards)
         std::int32_t base;
     } places[] = {{"start", 0}, {"middle", length / 2}, {"end", length - 1024}};
     for (const auto& place : places) {
-        const Spread seconds = secondsSpread(s.rounds, timed([&] {
-            std::int64_t sum = 0;
-            // Offsets that change from call to call within the first 1024 characters from base.
-            for (std::uint32_t i = 0; i < calls; ++i)
-                sum += cards.lineFromChar(place.base + static_cast<std::int32_t>(i * 7919 % 1024));
-            keep(sum);
-        }));
+        const Spread seconds =
+            secondsSpread(s.rounds, timed([&] {
+                              std::int64_t sum = 0;
+                              // Offsets that change from call to call within the first 1024
+                              // characters from base.
+                              for (std::uint32_t i = 0; i < calls; ++i)
+                                  sum += cards.lineFromChar(
+                                      place.base + static_cast<std::int32_t>(i * 7919 % 1024));
+                              keep(sum);
+                          }));
         const Spread perCall = per(seconds, calls);
         report(std::string("line from char ") + place.name + " " + s.size,
                formatSeconds(perCall) + " per call" + atMost(perCall.median, 1e-6, formatSeconds));
     }
 }
 
-void searchCommandFigures(const Sample& s, const CardText& cards)
-{
+void searchCommandFigures(const Sample& s, const CardText& cards) {
     // A fresh search as after typing: the spaces option rewrites the term, raising the Change
     // handler.
     const auto freshSearch = [](FakeLookupWindow& window, CardLookup& lookup,
@@ -334,8 +317,8 @@ void searchCommandFigures(const Sample& s, const CardText& cards)
                                                  timed([&] { keep(cards.find(rareTerm, 0)); })});
     const Spread find = spread(roundRatios(t[0], t[1]));
     report("search command rare " + s.size, formatSeconds(spread(t[0])),
-           {versus("one find from the start", formatSeconds(spread(t[1])), find, "the time")
-            + atMost(find.median, 1.1)});
+           {versus("one find from the start", formatSeconds(spread(t[1])), find, "the time") +
+            atMost(find.median, 1.1)});
 }
 
 // Enter in the search box again and again with "weitersuchen" ticked, from the first hit to the
@@ -343,20 +326,20 @@ void searchCommandFigures(const Sample& s, const CardText& cards)
 // not scan the text from its start again, which would make the time per search grow with the
 // size, tenfold from 10 to 100 MB.
 void continuedSearchFigures(const Sample& smaller, const CardText& smallerCards,
-                            const Sample& larger, const CardText& largerCards)
-{
+                            const Sample& larger, const CardText& largerCards) {
     const auto perSearch = [](const Sample& s, const CardText& cards, int rounds) {
         const std::int32_t hits = countHits(cards);
-        const Spread seconds = secondsSpread(rounds, timed([&] {
-            FakeLookupWindow window(commonTerm, true);
-            CardLookup lookup(cards, window);
-            window.attach(lookup);
-            window.type(commonTerm);
-            std::int32_t shown = 0;
-            for (lookup.search(); !window.notFoundVisible() && shown <= hits; lookup.search())
-                ++shown;
-            check(shown == hits, "continued search through all hits");
-        }));
+        const Spread seconds = secondsSpread(
+            rounds, timed([&] {
+                FakeLookupWindow window(commonTerm, true);
+                CardLookup lookup(cards, window);
+                window.attach(lookup);
+                window.type(commonTerm);
+                std::int32_t shown = 0;
+                for (lookup.search(); !window.notFoundVisible() && shown <= hits; lookup.search())
+                    ++shown;
+                check(shown == hits, "continued search through all hits");
+            }));
         const Spread each = per(seconds, hits + 1);
         report("search command continued through all hits " + s.size, formatSeconds(seconds),
                {formatSeconds(each) + " per search, " + std::to_string(hits) + " hits"});
@@ -370,8 +353,7 @@ void continuedSearchFigures(const Sample& smaller, const CardText& smallerCards,
 }
 
 // Reports the peak resident memory of this process after loading the file, if one is named.
-int reportPeakRss(const char* path)
-{
+int reportPeakRss(const char* path) {
     CardText cards;
     if (path && cards.loadFile(path) != LoadError::None)
         return 1;
@@ -384,8 +366,7 @@ int reportPeakRss(const char* path)
     return 1;
 }
 
-void peakRssFigures(const std::vector<Sample>& samples)
-{
+void peakRssFigures(const std::vector<Sample>& samples) {
     const auto peak = [](std::vector<std::string> argv) {
         argv.insert(argv.begin(), {"/proc/self/exe", "--peak-rss"});
         return std::stod(runProcess(argv).output);
@@ -394,15 +375,14 @@ void peakRssFigures(const std::vector<Sample>& samples)
     for (const Sample& s : samples) {
         const double bytes = peak({s.catalogue.path.string()});
         const double ratio = bytes / static_cast<double>(s.catalogue.bytes);
-        report("peak rss " + s.size, megabytes(bytes),
-               {times(ratio) + " the file size"
-                + (&s == &samples.back() ? atMost(ratio, 1.5) : "")});
+        report(
+            "peak rss " + s.size, megabytes(bytes),
+            {times(ratio) + " the file size" + (&s == &samples.back() ? atMost(ratio, 1.5) : "")});
     }
 }
 
 // The main program in a folder of its own whose settings file remembers the card data file.
-fs::path installMainProgram(const fs::path& folder, const Catalogue& catalogue)
-{
+fs::path installMainProgram(const fs::path& folder, const Catalogue& catalogue) {
     fs::create_directory(folder);
     const fs::path program = folder / fs::path(MAIN_PROGRAM).filename();
     fs::copy_file(MAIN_PROGRAM, program);
@@ -415,8 +395,7 @@ fs::path installMainProgram(const fs::path& folder, const Catalogue& catalogue)
     return program;
 }
 
-void startupFigure(const fs::path& folder, const Sample& s)
-{
+void startupFigure(const fs::path& folder, const Sample& s) {
     const std::string name = "startup " + s.size;
     if (!std::getenv("DISPLAY")) {
         report(name, "skipped, no X display (bench/run gives it one)");
@@ -429,20 +408,19 @@ void startupFigure(const fs::path& folder, const Sample& s)
     StartupClock clock;
     const fs::path program = installMainProgram(folder / "program", s.catalogue);
     // The warm-up rounds load the libraries and fonts from disk.
-    const auto t = interleavedSeconds(
-        31, {[&] { return clock.secondsToWindowShown(program); },
-             [&] { return clock.secondsToWindowShown(EMPTY_WINDOW); },
-             [&] { return clock.secondsToWindowShown(LABEL_WINDOW); }});
+    const auto t =
+        interleavedSeconds(31, {[&] { return clock.secondsToWindowShown(program); },
+                                [&] { return clock.secondsToWindowShown(EMPTY_WINDOW); },
+                                [&] { return clock.secondsToWindowShown(LABEL_WINDOW); }});
     const Spread empty = spread(roundRatios(t[0], t[1]));
     report(name, formatSeconds(spread(t[0])),
-           {versus("empty Qt window", formatSeconds(spread(t[1])), empty, "the time")
-                + atMost(empty.median, 1.5),
+           {versus("empty Qt window", formatSeconds(spread(t[1])), empty, "the time") +
+                atMost(empty.median, 1.5),
             versus("Qt window with one label", formatSeconds(spread(t[2])),
                    spread(roundRatios(t[0], t[2])), "the time")});
 }
 
-void run(const fs::path& folder)
-{
+void run(const fs::path& folder) {
     std::printf("machine: %s, %u cores\n", cpuModel().c_str(), std::thread::hardware_concurrency());
     std::vector<Sample> samples;
     for (const auto& [megabytes, rounds] : {std::pair{1, 101}, {10, 51}, {100, 51}}) {
@@ -469,8 +447,7 @@ void run(const fs::path& folder)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (argc >= 2 && std::string_view(argv[1]) == "--peak-rss")
         return reportPeakRss(argc >= 3 ? argv[2] : nullptr);
 

@@ -18,8 +18,7 @@ namespace {
 constexpr int warmUpRounds = 3;
 
 // The q-quantile of sorted values, interpolated between the two nearest.
-double quantile(const std::vector<double>& sorted, double q)
-{
+double quantile(const std::vector<double>& sorted, double q) {
     const double position = q * static_cast<double>(sorted.size() - 1);
     const auto below = static_cast<std::size_t>(std::floor(position));
     const std::size_t above = std::min(below + 1, sorted.size() - 1);
@@ -32,8 +31,7 @@ struct Unit {
     const char* name;
 };
 
-Unit unitFor(double seconds)
-{
+Unit unitFor(double seconds) {
     static const Unit units[] = {{1e-9, " ns"}, {1e-6, " µs"}, {1e-3, " ms"}, {1, " s"}};
     auto unit = std::begin(units);
     while (unit + 1 != std::end(units) && seconds >= (unit + 1)->scale)
@@ -42,29 +40,25 @@ Unit unitFor(double seconds)
 }
 
 // Three significant digits.
-int decimalsFor(double value)
-{
+int decimalsFor(double value) {
     return value >= 100 ? 0 : value >= 10 ? 1 : 2;
 }
 
 } // namespace
 
-double threadSeconds()
-{
+double threadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-Spread spread(std::vector<double> values)
-{
+Spread spread(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return {quantile(values, 0.5), quantile(values, 0.25), quantile(values, 0.75)};
 }
 
 std::vector<std::vector<double>> interleavedSeconds(int rounds,
-                                                    const std::vector<Contender>& contenders)
-{
+                                                    const std::vector<Contender>& contenders) {
     std::vector<std::vector<double>> times(contenders.size());
     for (int round = -warmUpRounds; round < rounds; ++round)
         for (std::size_t c = 0; c < contenders.size(); ++c) {
@@ -75,22 +69,19 @@ std::vector<std::vector<double>> interleavedSeconds(int rounds,
     return times;
 }
 
-Spread secondsSpread(int rounds, const Contender& contender)
-{
+Spread secondsSpread(int rounds, const Contender& contender) {
     return spread(interleavedSeconds(rounds, {contender})[0]);
 }
 
 std::vector<double> roundRatios(const std::vector<double>& numerator,
-                                const std::vector<double>& denominator)
-{
+                                const std::vector<double>& denominator) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < numerator.size(); ++i)
         ratios.push_back(numerator[i] / denominator[i]);
     return ratios;
 }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, int expectedStatus)
-{
+ProcessResult runProcess(const std::vector<std::string>& argv, int expectedStatus) {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -130,15 +121,13 @@ ProcessResult runProcess(const std::vector<std::string>& argv, int expectedStatu
     return result;
 }
 
-Contender process(std::vector<std::string> argv, int expectedStatus)
-{
+Contender process(std::vector<std::string> argv, int expectedStatus) {
     return [argv = std::move(argv), expectedStatus] {
         return runProcess(argv, expectedStatus).seconds;
     };
 }
 
-std::string formatSeconds(double seconds)
-{
+std::string formatSeconds(double seconds) {
     const Unit unit = unitFor(seconds);
     const double value = seconds / unit.scale;
     char text[32];
@@ -146,14 +135,12 @@ std::string formatSeconds(double seconds)
     return text;
 }
 
-std::string formatSeconds(const Spread& seconds)
-{
+std::string formatSeconds(const Spread& seconds) {
     const Unit unit = unitFor(seconds.median);
     return formatSpread(seconds, unit.scale, unit.name);
 }
 
-std::string formatSpread(const Spread& s, double scale, const char* unit)
-{
+std::string formatSpread(const Spread& s, double scale, const char* unit) {
     const int decimals = decimalsFor(s.median / scale);
     char text[96];
     std::snprintf(text, sizeof text, "%.*f%s [%.*f-%.*f]", decimals, s.median / scale, unit,

@@ -14,9 +14,7 @@ struct Spread {
 Spread spread(std::vector<double> values);
 
 // Keeps the compiler from dropping a computation whose result nothing else uses.
-template <class T>
-void keep(const T& value)
-{
+template <class T> void keep(const T& value) {
     asm volatile("" : : "r,m"(value) : "memory");
 }
 
@@ -26,9 +24,7 @@ double threadSeconds();
 // The processor time that f takes: on a shared core, unlike the wall time, it leaves out the
 // slices that other processes take, and for work on one thread it is the wall time of an idle
 // machine.
-template <class F>
-double cpuSeconds(F&& f)
-{
+template <class F> double cpuSeconds(F&& f) {
     const double start = threadSeconds();
     f();
     return threadSeconds() - start;
@@ -37,9 +33,7 @@ double cpuSeconds(F&& f)
 // One timed run of what a figure measures, in seconds.
 using Contender = std::function<double()>;
 
-template <class F>
-Contender timed(F f)
-{
+template <class F> Contender timed(F f) {
     return [f] { return cpuSeconds(f); };
 }
 

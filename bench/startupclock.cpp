@@ -17,13 +17,11 @@ extern char** environ;
 namespace {
 
 // The windows looked at may vanish between two requests; such errors are expected.
-int ignoreXError(Display*, XErrorEvent*)
-{
+int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-long windowPid(Display* display, Window window, Atom pidAtom)
-{
+long windowPid(Display* display, Window window, Atom pidAtom) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0;
@@ -31,8 +29,8 @@ long windowPid(Display* display, Window window, Atom pidAtom)
     unsigned char* data = nullptr;
     long pid = -1;
     if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &rest, &data) == Success
-        && data && items == 1 && format == 32)
+                           &items, &rest, &data) == Success &&
+        data && items == 1 && format == 32)
         pid = *reinterpret_cast<long*>(data); // format 32 comes as long
     if (data)
         XFree(data);
@@ -41,21 +39,18 @@ long windowPid(Display* display, Window window, Atom pidAtom)
 
 } // namespace
 
-StartupClock::StartupClock() : m_display(XOpenDisplay(nullptr))
-{
+StartupClock::StartupClock() : m_display(XOpenDisplay(nullptr)) {
     if (!m_display)
         throw std::runtime_error("no X display");
     XSetErrorHandler(ignoreXError);
     m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
 }
 
-StartupClock::~StartupClock()
-{
+StartupClock::~StartupClock() {
     XCloseDisplay(m_display);
 }
 
-bool StartupClock::hasViewableWindow(Window window, long pid)
-{
+bool StartupClock::hasViewableWindow(Window window, long pid) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -66,19 +61,18 @@ bool StartupClock::hasViewableWindow(Window window, long pid)
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
         // A window is viewable only when its ancestors are, so unviewable subtrees are skipped.
-        if (!XGetWindowAttributes(m_display, children[i], &attributes)
-            || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
             continue;
-        found = windowPid(m_display, children[i], m_pidAtom) == pid
-                || hasViewableWindow(children[i], pid);
+        found = windowPid(m_display, children[i], m_pidAtom) == pid ||
+                hasViewableWindow(children[i], pid);
     }
     if (children)
         XFree(children);
     return found;
 }
 
-double StartupClock::secondsToWindowShown(const std::filesystem::path& program)
-{
+double StartupClock::secondsToWindowShown(const std::filesystem::path& program) {
     const std::string path = program.string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     posix_spawn_file_actions_t actions;

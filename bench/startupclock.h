@@ -6,7 +6,7 @@ struct _XDisplay;
 
 // Times programs from their start to their first window shown on the X display of DISPLAY.
 class StartupClock {
-public:
+  public:
     StartupClock(); // throws when there is no X display
     ~StartupClock();
     StartupClock(const StartupClock&) = delete;
@@ -16,7 +16,7 @@ public:
     // all its ancestors); the program is then ended.
     double secondsToWindowShown(const std::filesystem::path& program);
 
-private:
+  private:
     bool hasViewableWindow(unsigned long window, long pid);
 
     _XDisplay* m_display;

@@ -79,8 +79,7 @@ std::optional<std::vector<std::uint32_t>> modelLineStarts(const std::u16string& 
 
 // Characters in a buffer of exactly their number, so that the sanitizer sees any read beyond
 // them.
-template <class Char, class Chars>
-std::unique_ptr<Char[]> exactCopy(const Chars& chars) {
+template <class Char, class Chars> std::unique_ptr<Char[]> exactCopy(const Chars& chars) {
     auto copy = std::make_unique<Char[]>(chars.size());
     std::copy(chars.begin(), chars.end(), copy.get());
     return copy;
@@ -117,7 +116,8 @@ void checkLineIndexers(const std::string& bytes) {
     for (const LineIndexVariant& indexer : availableLineIndexers()) {
         std::vector<std::uint32_t> counts(lineBlockCount(bytes.size()));
         const auto counted = indexLines(indexer.index, text.get(), bytes.size(), counts.data());
-        require(counted.has_value() == expected.has_value(), "an indexer misjudged a lone CR or LF");
+        require(counted.has_value() == expected.has_value(),
+                "an indexer misjudged a lone CR or LF");
         if (counted)
             require(counts == *expected && *counted == lineEnds, "an indexer gave wrong counts");
 
@@ -180,7 +180,8 @@ void checkCardText(const CardText& cards, const std::u16string& expected,
     }
 }
 
-void requireSame(const FakeWindow& window, const SearchState& state, const model::Lookup& expected) {
+void requireSame(const FakeWindow& window, const SearchState& state,
+                 const model::Lookup& expected) {
     require(window.searchBox == expected.searchBox, "search box differs");
     require(window.cardNumberBox == expected.cardNumberBox && state.card == expected.card,
             "card number differs");

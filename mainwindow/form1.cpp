@@ -28,16 +28,15 @@
 
 namespace {
 
-const QString cardDataFilter = QStringLiteral("Zendolarisdaten (*.txt) |*.txt|alle Dateien (*.*)|*.*");
+const QString cardDataFilter =
+    QStringLiteral("Zendolarisdaten (*.txt) |*.txt|alle Dateien (*.*)|*.*");
 
-QLabel* label(QWidget* parent, const QString& caption, const char* name, const QRect& geometry)
-{
+QLabel* label(QWidget* parent, const QString& caption, const char* name, const QRect& geometry) {
     return place(new QLabel(caption, parent), name, geometry);
 }
 
 QLineEdit* resultBox(QWidget* parent, const char* name, const QString& accessibleName,
-                     const QRect& geometry)
-{
+                     const QRect& geometry) {
     auto* box = place(new QLineEdit(parent), name, geometry);
     box->setReadOnly(true);
     box->setAccessibleName(accessibleName);
@@ -45,14 +44,12 @@ QLineEdit* resultBox(QWidget* parent, const char* name, const QString& accessibl
 }
 
 // A result box shows a new text from its first character, as a number is read, however wide.
-void showFromStart(QLineEdit* box, const std::u16string& text)
-{
+void showFromStart(QLineEdit* box, const std::u16string& text) {
     box->setText(QString::fromStdU16String(text));
     box->setCursorPosition(0);
 }
 
-void raiseWindow(QWidget* window)
-{
+void raiseWindow(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
@@ -63,11 +60,10 @@ void raiseWindow(QWidget* window)
 Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
              QWidget* parent)
     : QDialog(parent), m_settings(settings), m_settingsFolder(std::move(settingsFolder)),
-      m_fileChooser(std::move(startFolder))
-{
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+      m_fileChooser(std::move(startFolder)) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Reriruzazavariv"));
     setWindowIcon(programIcon());
     setFont(windowFont());
@@ -82,8 +78,7 @@ Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QStri
     connect(m_viewerButton, &QPushButton::clicked, this, &Form1::showViewer);
 }
 
-void Form1::buildControls()
-{
+void Form1::buildControls() {
     // The client area below the menu bar, fixed; the layout fixes the window around it.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -134,8 +129,7 @@ void Form1::buildControls()
     m_searchBox->setFocus();
 }
 
-void Form1::buildMenus()
-{
+void Form1::buildMenus() {
     auto* bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
     const auto item = [](QMenu* menu, const QString& caption, const char* name) {
@@ -169,43 +163,39 @@ void Form1::buildMenus()
             &Form1::showAbout);
 }
 
-void Form1::load()
-{
+void Form1::load() {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    if (stored.cardDataPath.empty()
-        || m_cards.loadFile(storedPath(stored.cardDataPath)) != LoadError::None)
+    if (stored.cardDataPath.empty() ||
+        m_cards.loadFile(storedPath(stored.cardDataPath)) != LoadError::None)
         loadCardData();
     m_spacesAction->setChecked(stored.spacesOption == -1);
     m_lookup.resetPosition();
 }
 
-void Form1::loadCardData()
-{
+void Form1::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
     if (!m_fileChooser.showOpen(this))
         return;
-    if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) != LoadError::None)
+    if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
+        LoadError::None)
         return;
     // A path too long for its record stays unstored; the card data stays loaded.
     m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
 }
 
-void Form1::toggleSpacesOption()
-{
+void Form1::toggleSpacesOption() {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
     m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
 }
 
-void Form1::giveDefaultToSearch()
-{
+void Form1::giveDefaultToSearch() {
     setDefaultButton(Button::Search, true);
     setDefaultButton(Button::Viewer, false);
 }
 
-void Form1::showViewer()
-{
+void Form1::showViewer() {
     if (!m_viewer) {
         if (!m_viewerFactory)
             return;
@@ -214,29 +204,26 @@ void Form1::showViewer()
         // beside it. Not shown yet, the viewer's frame is taken to be as wide as this window's.
         // A Wayland compositor places every window itself and ignores the moves.
         const QSize frame = frameGeometry().size() - size();
-        const SideBySide placed = besideWindow(frameGeometry(), m_viewer->size() + frame,
-                                               screen()->availableGeometry());
+        const SideBySide placed =
+            besideWindow(frameGeometry(), m_viewer->size() + frame, screen()->availableGeometry());
         move(placed.first);
         m_viewer->move(placed.second);
     }
     raiseWindow(m_viewer);
 }
 
-void Form1::showAbout()
-{
+void Form1::showAbout() {
     if (!m_about)
         m_about = new Form2;
     raiseWindow(m_about);
 }
 
-void Form1::showEvent(QShowEvent* event)
-{
+void Form1::showEvent(QShowEvent* event) {
     // Where the window manager puts a new window: QDialog's own would centre it on the screen.
     QWidget::showEvent(event);
 }
 
-void Form1::keyPressEvent(QKeyEvent* event)
-{
+void Form1::keyPressEvent(QKeyEvent* event) {
     // The window has no cancel button: Esc does nothing (QDialog would close it).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -245,66 +232,54 @@ void Form1::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void Form1::closeEvent(QCloseEvent* event)
-{
+void Form1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, whatever other window is open.
     event->accept();
     QCoreApplication::exit(0);
 }
 
-std::u16string Form1::searchText() const
-{
+std::u16string Form1::searchText() const {
     return m_searchBox->text().toStdU16String();
 }
 
-void Form1::setSearchText(const std::u16string& text)
-{
+void Form1::setSearchText(const std::u16string& text) {
     // The lookup runs the Change handler itself when its write changes the text.
     const QSignalBlocker quiet(m_searchBox);
     m_searchBox->setText(QString::fromStdU16String(text));
 }
 
-void Form1::selectAllSearchText()
-{
+void Form1::selectAllSearchText() {
     m_searchBox->setSelection(0, m_searchBox->text().size());
 }
 
-void Form1::focusSearchBox()
-{
+void Form1::focusSearchBox() {
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
-bool Form1::spacesOption() const
-{
+bool Form1::spacesOption() const {
     return m_spacesAction->isChecked();
 }
 
-bool Form1::continueOption() const
-{
+bool Form1::continueOption() const {
     return m_continueBox->isChecked();
 }
 
-void Form1::setCardNumber(const std::u16string& text)
-{
+void Form1::setCardNumber(const std::u16string& text) {
     showFromStart(m_cardNumberBox, text);
 }
 
-void Form1::setTubeText(const std::u16string& text)
-{
+void Form1::setTubeText(const std::u16string& text) {
     showFromStart(m_tubeBox, text);
 }
 
-void Form1::setNotFoundVisible(bool visible)
-{
+void Form1::setNotFoundVisible(bool visible) {
     m_notFoundLabel->setVisible(visible);
 }
 
-void Form1::setViewerButtonEnabled(bool enabled)
-{
+void Form1::setViewerButtonEnabled(bool enabled) {
     m_viewerButton->setEnabled(enabled);
 }
 
-void Form1::setDefaultButton(Button button, bool isDefault)
-{
+void Form1::setDefaultButton(Button button, bool isDefault) {
     (button == Button::Search ? m_searchButton : m_viewerButton)->setDefault(isDefault);
 }

@@ -33,7 +33,7 @@ class SettingsFile;
 class Form1 : public QDialog, public LookupWindow {
     Q_OBJECT
 
-public:
+  public:
     // settingsFolder holds the settings file, the program's home: a relative path in a record
     // is taken from there. startFolder is where the file chooser opens while it holds no file
     // name.
@@ -51,7 +51,9 @@ public:
 
     // Creates the viewer on "Anzeigen >>" while none is open, its opening steps done; an open
     // one is only raised.
-    void setViewerFactory(std::function<QWidget*()> factory) { m_viewerFactory = std::move(factory); }
+    void setViewerFactory(std::function<QWidget*()> factory) {
+        m_viewerFactory = std::move(factory);
+    }
     // What the viewer's "schließen" asks of the main window: "suchen" is the default button
     // again.
     void giveDefaultToSearch();
@@ -68,16 +70,15 @@ public:
     void setViewerButtonEnabled(bool enabled) override;
     void setDefaultButton(Button button, bool isDefault) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // A path as a record holds it, a relative one taken from the settings' folder whatever
     // folder is current.
-    std::filesystem::path storedPath(std::u16string_view path) const
-    {
+    std::filesystem::path storedPath(std::u16string_view path) const {
         return m_settingsFolder / path;
     }
     void buildControls();

@@ -9,13 +9,12 @@
 #include "widgets/windowbuttons.h"
 #include "widgets/windowfont.h"
 
-Form2::Form2(QWidget* parent) : QDialog(parent)
-{
+Form2::Form2(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A window of its own, not a dialog: the window manager would keep a dialog over the main
     // window, as its owner.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(programIcon());
     setFont(windowFont());
@@ -52,8 +51,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Form2::showEvent(QShowEvent* event)
-{
+void Form2::showEvent(QShowEvent* event) {
     // Where the window manager puts a new window: QDialog's own would centre it on the screen.
     QWidget::showEvent(event);
 }

@@ -9,9 +9,9 @@ class QWidget;
 // Top-level without an owner, deleted when closed; "schließen", Enter and Esc close it.
 class Form2 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form2(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };

@@ -8,16 +8,14 @@ namespace {
 
 // Leaving the window, opening a popup or working the menu bar by keyboard does not move the
 // focus to another control.
-bool focusStaysInWindow(Qt::FocusReason reason)
-{
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-        || reason == Qt::MenuBarFocusReason;
+bool focusStaysInWindow(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
 }
 
 } // namespace
 
-SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent)
-{
+SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {
     // The kept selection looks the same whether or not the window is active.
     QPalette pal = palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -25,8 +23,7 @@ SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent)
     setPalette(pal);
 }
 
-void SearchBox::focusInEvent(QFocusEvent* event)
-{
+void SearchBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (m_holdsFocus)
         return;
@@ -34,8 +31,7 @@ void SearchBox::focusInEvent(QFocusEvent* event)
     emit focusEntered();
 }
 
-void SearchBox::focusOutEvent(QFocusEvent* event)
-{
+void SearchBox::focusOutEvent(QFocusEvent* event) {
     m_holdsFocus = focusStaysInWindow(event->reason());
     // QLineEdit drops the selection when the focus moves to another control.
     const int start = selectionStart();
@@ -45,8 +41,7 @@ void SearchBox::focusOutEvent(QFocusEvent* event)
         setSelection(start, length);
 }
 
-void SearchBox::mouseReleaseEvent(QMouseEvent* event)
-{
+void SearchBox::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit clicked();

@@ -10,21 +10,21 @@ class QWidget;
 // control of its window, and keeps its selection on show when the focus goes elsewhere.
 class SearchBox : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit SearchBox(QWidget* parent = nullptr);
 
-signals:
+  signals:
     void clicked();
     // Not raised when only the window is activated again or a menu or modal dialog closes: the
     // focus stayed in the box then.
     void focusEntered();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     // The box is its window's focus widget, also while the window itself is inactive.
     bool m_holdsFocus = false;
 };

@@ -7,15 +7,13 @@ namespace {
 
 // From position, the least move that keeps length inside [start, start + room), the start
 // first where it is longer.
-int inside(int position, int length, int start, int room)
-{
+int inside(int position, int length, int start, int room) {
     return std::max(start, std::min(position, start + room - length));
 }
 
 } // namespace
 
-SideBySide besideWindow(const QRect& first, QSize second, const QRect& available)
-{
+SideBySide besideWindow(const QRect& first, QSize second, const QRect& available) {
     const int alongX = inside(first.left(), second.width(), available.left(), available.width());
     const int alongY = inside(first.top(), second.height(), available.top(), available.height());
     const QPoint sides[] = {

@@ -14,8 +14,7 @@ struct CardLine {
 // card number ends only at a space, the tube text at a CR, both at the end of the text. The
 // index is held in 64 bits, as the step past the last character of a text of 2^31 - 1
 // characters would overflow 32; no character lies beyond 32 bits.
-template <class Text>
-CardLine readCardLine(const Text& text, std::int64_t index) {
+template <class Text> CardLine readCardLine(const Text& text, std::int64_t index) {
     auto charAt = [&](std::int64_t i) {
         return i <= std::numeric_limits<std::int32_t>::max() ? text.charAt(std::int32_t(i))
                                                              : std::nullopt;

@@ -7,7 +7,8 @@
 #include "search/lookupwindow.h"
 #include "search/termnormalisation.h"
 
-CardLookup::CardLookup(const CardText& cards, LookupWindow& window) : m_cards(cards), m_window(window) {}
+CardLookup::CardLookup(const CardText& cards, LookupWindow& window)
+    : m_cards(cards), m_window(window) {}
 
 void CardLookup::search() {
     m_window.setCardNumber(u"");

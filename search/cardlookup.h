@@ -21,7 +21,7 @@ struct SearchState {
 // text and shows the card of the line that holds it, continuing from the last hit while the
 // continue option is ticked.
 class CardLookup {
-public:
+  public:
     CardLookup(const CardText& cards, LookupWindow& window);
 
     void search();
@@ -38,7 +38,7 @@ public:
 
     const SearchState& state() const { return m_state; }
 
-private:
+  private:
     void resetSearch(bool hideNotFound, bool selectSearchText);
 
     const CardText& m_cards;

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t maxLength = std::numeric_limits<std::int32_t>::max();
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor() {
         if (m_fd >= 0)
@@ -33,7 +33,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -230,7 +230,8 @@ LoadError CardText::loadFile(const std::filesystem::path& path) {
 std::u16string CardText::text() const {
     if (m_wide)
         return std::u16string(wideText(), std::size_t(m_length));
-    return cp1252::decode(std::string_view(reinterpret_cast<const char*>(m_text.bytes()), std::size_t(m_length)));
+    return cp1252::decode(
+        std::string_view(reinterpret_cast<const char*>(m_text.bytes()), std::size_t(m_length)));
 }
 
 std::int32_t CardText::length() const {
@@ -258,8 +259,9 @@ std::int32_t CardText::lineStart(std::int32_t line) const {
     if (line <= 0)
         return 0;
     const auto length = std::size_t(m_length), n = std::size_t(line);
-    return std::int32_t(m_wide ? afterLineEndIndexed(wideText(), length, m_lineCounts.data(), n)
-                               : afterLineEndIndexed(m_text.bytes(), length, m_lineCounts.data(), n));
+    return std::int32_t(m_wide
+                            ? afterLineEndIndexed(wideText(), length, m_lineCounts.data(), n)
+                            : afterLineEndIndexed(m_text.bytes(), length, m_lineCounts.data(), n));
 }
 
 std::optional<char16_t> CardText::charAt(std::int32_t index) const {

@@ -18,7 +18,7 @@ enum class LoadError { None, CannotOpen, CannotRead, TooLarge };
 // case. Offsets are 0-based, the character read is 1-based; both and text() describe the same
 // characters, line ends included.
 class CardText {
-public:
+  public:
     // Replaces the whole text with the file's content. On failure, memory refused included, the
     // previous text stays whole and the reason is returned; nothing is thrown.
     [[nodiscard]] LoadError loadFile(const std::filesystem::path& path);
@@ -38,7 +38,7 @@ public:
     // The character at a 1-based index, or nothing past the end of the text.
     std::optional<char16_t> charAt(std::int32_t index) const;
 
-private:
+  private:
     const char16_t* wideText() const { return reinterpret_cast<const char16_t*>(m_text.bytes()); }
 
     // The text as Windows-1252 bytes, or as 16-bit characters when it holds characters beyond

@@ -32,16 +32,14 @@ constexpr auto commonness = makeCommonness();
 constexpr std::uint8_t uncommon = 50;
 
 // The character of the text's kind for a byte of the code page.
-template <class Char>
-Char fromByte(std::uint8_t byte) {
+template <class Char> Char fromByte(std::uint8_t byte) {
     if constexpr (sizeof(Char) == 1)
         return byte;
     else
         return cp1252::toUnicode(byte);
 }
 
-template <class Char>
-bool eitherCase(Char c, const PackedTerm<Char>& term, std::size_t i) {
+template <class Char> bool eitherCase(Char c, const PackedTerm<Char>& term, std::size_t i) {
     return c == term.folded[i] || c == term.otherCase[i];
 }
 
@@ -69,16 +67,14 @@ std::ptrdiff_t checkCandidates(const Char* text, std::size_t block, std::uint32_
     return -1;
 }
 
-template <class Char>
-__m128i splat128(Char c) {
+template <class Char> __m128i splat128(Char c) {
     if constexpr (sizeof(Char) == 1)
         return _mm_set1_epi8(char(c));
     else
         return _mm_set1_epi16(short(c));
 }
 
-template <class Char>
-__m128i equal128(__m128i a, __m128i b) {
+template <class Char> __m128i equal128(__m128i a, __m128i b) {
     if constexpr (sizeof(Char) == 1)
         return _mm_cmpeq_epi8(a, b);
     else
@@ -103,15 +99,17 @@ template <class Char>
 std::ptrdiff_t scanSse2(const Char* text, std::size_t length, std::size_t start,
                         const PackedTerm<Char>& term) {
     const std::size_t last = length - term.folded.size();
-    const __m128i cases[] = {splat128(term.folded[term.first]), splat128(term.otherCase[term.first]),
-                                splat128(term.folded[term.second]), splat128(term.otherCase[term.second])};
+    const __m128i cases[] = {
+        splat128(term.folded[term.first]), splat128(term.otherCase[term.first]),
+        splat128(term.folded[term.second]), splat128(term.otherCase[term.second])};
     std::size_t p = start;
     for (; p + 15 <= last; p += 16) {
         __m128i hits;
         if constexpr (sizeof(Char) == 1)
             hits = candidates128(text + p, term, cases);
         else
-            hits = _mm_packs_epi16(candidates128(text + p, term, cases), candidates128(text + p + 8, term, cases));
+            hits = _mm_packs_epi16(candidates128(text + p, term, cases),
+                                   candidates128(text + p + 8, term, cases));
         auto mask = std::uint32_t(_mm_movemask_epi8(hits));
         if (mask != 0)
             if (auto found = checkCandidates(text, p, mask, term); found >= 0)
@@ -120,16 +118,14 @@ std::ptrdiff_t scanSse2(const Char* text, std::size_t length, std::size_t start,
     return p <= last ? scanPlain(text, length, p, term) : -1;
 }
 
-template <class Char>
-__attribute__((target("avx2"))) __m256i splat256(Char c) {
+template <class Char> __attribute__((target("avx2"))) __m256i splat256(Char c) {
     if constexpr (sizeof(Char) == 1)
         return _mm256_set1_epi8(char(c));
     else
         return _mm256_set1_epi16(short(c));
 }
 
-template <class Char>
-__attribute__((target("avx2"))) __m256i equal256(__m256i a, __m256i b) {
+template <class Char> __attribute__((target("avx2"))) __m256i equal256(__m256i a, __m256i b) {
     if constexpr (sizeof(Char) == 1)
         return _mm256_cmpeq_epi8(a, b);
     else
@@ -137,8 +133,8 @@ __attribute__((target("avx2"))) __m256i equal256(__m256i a, __m256i b) {
 }
 
 template <class Char>
-__attribute__((target("avx2"))) __m256i candidates256(const Char* text, const PackedTerm<Char>& term,
-                                                      const __m256i* cases) {
+__attribute__((target("avx2"))) __m256i
+candidates256(const Char* text, const PackedTerm<Char>& term, const __m256i* cases) {
     __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + term.first));
     __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + term.second));
     __m256i hit1 = _mm256_or_si256(equal256<Char>(v1, cases[0]), equal256<Char>(v1, cases[1]));
@@ -149,20 +145,22 @@ __attribute__((target("avx2"))) __m256i candidates256(const Char* text, const Pa
 // The same over blocks of 32 characters. Packing works within each 128-bit half, so the packed
 // 64-bit quarters are put back in order.
 template <class Char>
-__attribute__((target("avx2"))) std::ptrdiff_t scanAvx2(const Char* text, std::size_t length,
-                                                        std::size_t start, const PackedTerm<Char>& term) {
+__attribute__((target("avx2"))) std::ptrdiff_t
+scanAvx2(const Char* text, std::size_t length, std::size_t start, const PackedTerm<Char>& term) {
     const std::size_t last = length - term.folded.size();
-    const __m256i cases[] = {splat256(term.folded[term.first]), splat256(term.otherCase[term.first]),
-                                splat256(term.folded[term.second]), splat256(term.otherCase[term.second])};
+    const __m256i cases[] = {
+        splat256(term.folded[term.first]), splat256(term.otherCase[term.first]),
+        splat256(term.folded[term.second]), splat256(term.otherCase[term.second])};
     std::size_t p = start;
     for (; p + 31 <= last; p += 32) {
         __m256i hits;
         if constexpr (sizeof(Char) == 1)
             hits = candidates256(text + p, term, cases);
         else
-            hits = _mm256_permute4x64_epi64(_mm256_packs_epi16(candidates256(text + p, term, cases),
-                                                               candidates256(text + p + 16, term, cases)),
-                                            0xD8);
+            hits = _mm256_permute4x64_epi64(
+                _mm256_packs_epi16(candidates256(text + p, term, cases),
+                                   candidates256(text + p + 16, term, cases)),
+                0xD8);
         auto mask = std::uint32_t(_mm256_movemask_epi8(hits));
         if (mask != 0)
             if (auto found = checkCandidates(text, p, mask, term); found >= 0)
@@ -204,16 +202,14 @@ std::optional<PackedTerm<Char>> PackedTerm<Char>::make(std::u16string_view term)
     return packed;
 }
 
-template <class Char>
-bool PackedTerm<Char>::matchesAt(const Char* text) const {
+template <class Char> bool PackedTerm<Char>::matchesAt(const Char* text) const {
     for (std::size_t i = 0; i < folded.size(); ++i)
         if (!eitherCase(text[i], *this, i))
             return false;
     return true;
 }
 
-template <class Char>
-std::vector<ScanVariant<Char>> availableScans() {
+template <class Char> std::vector<ScanVariant<Char>> availableScans() {
     std::vector<ScanVariant<Char>> scans{{"plain", scanPlain<Char>}};
 #if defined(__x86_64__)
     scans.push_back({"sse2", scanSse2<Char>});
@@ -223,8 +219,7 @@ std::vector<ScanVariant<Char>> availableScans() {
     return scans;
 }
 
-template <class Char>
-ScanFunction<Char> fastestScan() {
+template <class Char> ScanFunction<Char> fastestScan() {
     static const ScanFunction<Char> fastest = availableScans<Char>().back().scan;
     return fastest;
 }

@@ -11,8 +11,7 @@
 // character in lower case and in the other case, and two of its positions (the ones with the
 // rarest characters) whose both cases the scan compares first over a whole block of text before
 // checking a candidate in full.
-template <class Char>
-struct PackedTerm {
+template <class Char> struct PackedTerm {
     std::vector<Char> folded;
     std::vector<Char> otherCase;
     std::size_t first = 0;
@@ -31,16 +30,13 @@ template <class Char>
 using ScanFunction = std::ptrdiff_t (*)(const Char* text, std::size_t length, std::size_t start,
                                         const PackedTerm<Char>& term);
 
-template <class Char>
-struct ScanVariant {
+template <class Char> struct ScanVariant {
     const char* name;
     ScanFunction<Char> scan;
 };
 
 // The plain scan and every vectorised one that this processor can run, plainest first.
-template <class Char>
-std::vector<ScanVariant<Char>> availableScans();
+template <class Char> std::vector<ScanVariant<Char>> availableScans();
 
 // The fastest of them, chosen once for the process.
-template <class Char>
-ScanFunction<Char> fastestScan();
+template <class Char> ScanFunction<Char> fastestScan();

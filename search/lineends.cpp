@@ -39,9 +39,10 @@ bool countLinesSse2(const std::uint8_t* text, std::size_t from, std::size_t to,
 }
 
 // The same over 64 bytes at a time, in two AVX2 comparisons.
-__attribute__((target("avx2,popcnt"))) bool countLinesAvx2(const std::uint8_t* text, std::size_t from,
-                                                            std::size_t to, std::uint32_t* counts,
-                                                            LineCounter& counter) {
+__attribute__((target("avx2,popcnt"))) bool countLinesAvx2(const std::uint8_t* text,
+                                                           std::size_t from, std::size_t to,
+                                                           std::uint32_t* counts,
+                                                           LineCounter& counter) {
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     std::size_t lineEnds = counter.lineEnds;
     std::uint64_t crCarry = counter.crBefore;
@@ -51,10 +52,12 @@ __attribute__((target("avx2,popcnt"))) bool countLinesAvx2(const std::uint8_t* t
             counts[i / lineBlock] = std::uint32_t(lineEnds);
         __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
         __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32));
-        std::uint64_t crs = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
-                            std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))) << 32;
-        std::uint64_t lfs = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
-                            std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
+        std::uint64_t crs =
+            std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
+            std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))) << 32;
+        std::uint64_t lfs =
+            std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+            std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
         if (((crs << 1) | crCarry) != lfs)
             return false;
         crCarry = crs >> 63;
@@ -73,8 +76,7 @@ const char* plainText(const std::uint8_t* text) {
 
 // Byte counters of 16 lanes, each compare adding one per LF; summed before a lane could reach
 // 256.
-template <>
-std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to) {
+template <> std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to) {
     const __m128i lf = _mm_set1_epi8('\n');
     std::size_t count = 0;
     std::size_t i = from;
@@ -91,7 +93,8 @@ std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_
 }
 
 template <>
-std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to, std::size_t n) {
+std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to,
+                         std::size_t n) {
     std::size_t i = from;
     for (; i + 16 <= to; i += 16) {
         std::uint32_t lfs = lineEndMask(text + i);

@@ -10,14 +10,12 @@
 // into CR LF on load, so that the text, its offsets and the line numbers all agree.
 
 // A CR that no LF follows, or a LF that no CR precedes: a line end that loading makes CR LF.
-template <class Char>
-bool isLoneLineEnd(Char previous, Char c, Char next) {
+template <class Char> bool isLoneLineEnd(Char previous, Char c, Char next) {
     return (c == '\r' && next != '\n') || (c == '\n' && previous != '\r');
 }
 
 // How many characters making every line end CR LF adds: one for each lone CR and lone LF.
-template <class Char>
-std::size_t countLoneLineEnds(const Char* text, std::size_t length) {
+template <class Char> std::size_t countLoneLineEnds(const Char* text, std::size_t length) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < length; ++i)
         count += isLoneLineEnd(i > 0 ? text[i - 1] : Char(0), text[i],
@@ -29,8 +27,7 @@ std::size_t countLoneLineEnds(const Char* text, std::size_t length) {
 // no second buffer; text must have room for length + added characters, added as
 // countLoneLineEnds gives it. It works from the end: every character moves up, so each is read
 // before anything is written over it, and the character after it is kept from the step before.
-template <class Char>
-void convertLoneLineEnds(Char* text, std::size_t length, std::size_t added) {
+template <class Char> void convertLoneLineEnds(Char* text, std::size_t length, std::size_t added) {
     Char next = 0;
     // Once no line end before i is left to convert, the characters there stay where they are.
     for (std::size_t i = length, o = length + added; o != i;) {
@@ -124,8 +121,7 @@ std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std
 
 #if defined(__x86_64__)
 // The same for 8-bit text, vectorised: a block is counted in well under a microsecond.
-template <>
-std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to);
+template <> std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to);
 template <>
 std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to, std::size_t n);
 #endif
@@ -144,7 +140,8 @@ template <class Char>
 std::size_t afterLineEndIndexed(const Char* text, std::size_t length, const std::uint32_t* counts,
                                 std::size_t n) {
     const std::uint32_t* end = counts + lineBlockCount(length);
-    const auto block = std::size_t(std::upper_bound(counts, end, std::uint32_t(n - 1)) - counts - 1);
+    const auto block =
+        std::size_t(std::upper_bound(counts, end, std::uint32_t(n - 1)) - counts - 1);
     return afterLineEnd(text, block * lineBlock, length, n - counts[block]);
 }
 

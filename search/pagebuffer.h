@@ -7,7 +7,7 @@
 // into it costs a few page faults instead of one per 4 KB. Pages that are never written take no
 // memory, so a generous size costs nothing. Throws std::bad_alloc when the system refuses.
 class PageBuffer {
-public:
+  public:
     PageBuffer() = default;
     explicit PageBuffer(std::size_t size);
     ~PageBuffer();
@@ -26,7 +26,7 @@ public:
     std::uint32_t* words() { return static_cast<std::uint32_t*>(m_data); }
     const std::uint32_t* words() const { return static_cast<const std::uint32_t*>(m_data); }
 
-private:
+  private:
     void* m_data = nullptr;
     std::size_t m_size = 0;
 };

@@ -68,7 +68,8 @@ std::optional<std::size_t> SettingsAccess::readRecords(int fd) {
 std::optional<std::uint16_t> SettingsAccess::wordAt(std::size_t offset) const {
     if (m_content.size() < offset + 2)
         return std::nullopt;
-    return std::uint16_t(std::uint8_t(m_content[offset]) | std::uint8_t(m_content[offset + 1]) << 8);
+    return std::uint16_t(std::uint8_t(m_content[offset]) | std::uint8_t(m_content[offset + 1])
+                                                               << 8);
 }
 
 std::u16string SettingsAccess::readString(int record) const {

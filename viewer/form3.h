@@ -34,22 +34,22 @@ struct ViewerContext {
 class Form3 : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit Form3(ViewerContext context);
 
     // The opening steps, before the viewer is shown. Never fails: a failing settings access
     // changes nothing and the viewer goes on.
     void load();
 
-signals:
+  signals:
     // "schließen" (or Enter or Esc) closed the viewer; its close box does not raise this.
     void closedByCommand();
 
-protected:
+  protected:
     // Esc is the close command; the close box is not (it only closes).
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void choosePicture();
     void printPicture();
     void closeViewer();

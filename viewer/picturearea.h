@@ -10,15 +10,15 @@ class QPaintEvent;
 class PictureArea : public QFrame {
     Q_OBJECT
 
-public:
+  public:
     explicit PictureArea(QWidget* parent = nullptr);
 
     const QImage& picture() const { return m_picture; }
     void setPicture(QImage picture);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage m_picture;
 };

@@ -22,8 +22,7 @@ struct TubeColours {
 
 // A tube standing in box: glass bulb with a domed top, anode plate, grid, glowing cathode,
 // base and pins. Line widths follow the size, so it reads at 16 pixels as at 200.
-void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours)
-{
+void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours) {
     const qreal w = box.width();
     const qreal h = box.height();
     const qreal line = std::max<qreal>(1.0, w / 18.0);
@@ -52,7 +51,8 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours)
     if (w > 24) {
         painter.setPen(QPen(colours.outline, line * 0.4, Qt::DotLine));
         for (qreal x : {0.42, 0.58})
-            painter.drawLine(QPointF(w * x, anode.top() + line), QPointF(w * x, anode.bottom() - line));
+            painter.drawLine(QPointF(w * x, anode.top() + line),
+                             QPointF(w * x, anode.bottom() - line));
     }
 
     const QRectF base(w * 0.14, h * 0.74, w * 0.72, h * 0.14);
@@ -67,15 +67,13 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours)
 
 } // namespace
 
-void drawProgramIcon(QPainter& painter, int size)
-{
+void drawProgramIcon(QPainter& painter, int size) {
     drawTube(painter, QRectF(0, 0, size, size),
-             {QColor(0xc0, 0xe0, 0xff), Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xff, 0x80, 0x00),
-              QColor(0x40, 0x20, 0x00)});
+             {QColor(0xc0, 0xe0, 0xff), Qt::black, QColor(0x80, 0x80, 0x80),
+              QColor(0xff, 0x80, 0x00), QColor(0x40, 0x20, 0x00)});
 }
 
-QImage programIconImage(int size)
-{
+QImage programIconImage(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -83,16 +81,14 @@ QImage programIconImage(int size)
     return image;
 }
 
-QIcon programIcon()
-{
+QIcon programIcon() {
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(programIconImage(16)));
     icon.addPixmap(QPixmap::fromImage(programIconImage(32)));
     return icon;
 }
 
-QPixmap tubeDecoration()
-{
+QPixmap tubeDecoration() {
     QImage image(160, 209, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -102,8 +98,7 @@ QPixmap tubeDecoration()
     return QPixmap::fromImage(image);
 }
 
-QPixmap aboutBackground()
-{
+QPixmap aboutBackground() {
     QImage image(650, 344, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient card(0, 0, 0, 344);

@@ -13,33 +13,30 @@ namespace {
 class EntryFilter : public QSortFilterProxyModel {
     Q_OBJECT
 
-public:
+  public:
     explicit EntryFilter(const QList<FilterEntry>& entries) : m_entries(entries) { select(0); }
 
     // Out of range, as for a pattern typed into the name box, Qt's name filter alone decides.
-    void select(qsizetype entry)
-    {
+    void select(qsizetype entry) {
         m_selected = entry >= 0 && entry < m_entries.size() ? &m_entries[entry] : nullptr;
         invalidateFilter();
     }
 
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         const QModelIndex file = files->index(row, 0, parent);
         return !m_selected || files->isDir(file) || listsName(*m_selected, files->fileName(file));
     }
 
-private:
+  private:
     const QList<FilterEntry>& m_entries;
     const FilterEntry* m_selected = nullptr;
 };
 
 } // namespace
 
-bool listsName(const FilterEntry& entry, const QString& name)
-{
+bool listsName(const FilterEntry& entry, const QString& name) {
     const QStringList& runs = entry.pattern;
     const Qt::CaseSensitivity anyCase = Qt::CaseInsensitive;
     if (runs == QStringList({QString(), QStringLiteral("."), QString()}))
@@ -47,8 +44,8 @@ bool listsName(const FilterEntry& entry, const QString& name)
     if (runs.size() <= 1)
         return name.compare(runs.value(0), anyCase) == 0;
     const qsizetype end = name.size() - runs.last().size();
-    if (end < runs.first().size() || !name.startsWith(runs.first(), anyCase)
-        || !name.endsWith(runs.last(), anyCase))
+    if (end < runs.first().size() || !name.startsWith(runs.first(), anyCase) ||
+        !name.endsWith(runs.last(), anyCase))
         return false;
     // Each run between at its first place after the one before: a later place leaves less room
     // for the runs after it.
@@ -64,24 +61,21 @@ bool listsName(const FilterEntry& entry, const QString& name)
 
 FileChooser::FileChooser(QString startFolder) : m_startFolder(std::move(startFolder)) {}
 
-void FileChooser::setFilter(const QString& filter)
-{
+void FileChooser::setFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     m_filter.clear();
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         m_filter.append({parts[i], parts[i + 1].split(u'*')});
 }
 
-QString FileChooser::filter() const
-{
+QString FileChooser::filter() const {
     QStringList parts;
     for (const FilterEntry& entry : m_filter)
         parts << entry.name << entry.pattern.join(u'*');
     return parts.join(u'|');
 }
 
-bool FileChooser::showOpen(QWidget* parent)
-{
+bool FileChooser::showOpen(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -96,8 +90,9 @@ bool FileChooser::showOpen(QWidget* parent)
     dialog.setProxyModel(filter);
     if (!names.isEmpty())
         dialog.setNameFilters(names);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
-                     [filter, &names](const QString& name) { filter->select(names.indexOf(name)); });
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, filter,
+        [filter, &names](const QString& name) { filter->select(names.indexOf(name)); });
     if (m_fileName.isEmpty())
         dialog.setDirectory(m_startFolder);
     else

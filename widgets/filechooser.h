@@ -24,7 +24,7 @@ bool listsName(const FilterEntry& entry, const QString& name);
 // The program's one open-file chooser, shared by the main window and the viewer: what one of
 // them leaves in it is what the other finds.
 class FileChooser {
-public:
+  public:
     // Replaces running the dialog; returns QDialog::Accepted or QDialog::Rejected.
     using Exec = std::function<int(QFileDialog&)>;
 
@@ -45,7 +45,7 @@ public:
 
     void setExec(Exec exec) { m_exec = std::move(exec); }
 
-private:
+  private:
     QString m_startFolder;
     QList<FilterEntry> m_filter;
     QString m_fileName;

@@ -1,7 +1,6 @@
 #include "widgets/windowfont.h"
 
-QFont windowFont()
-{
+QFont windowFont() {
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPointSize(8);
     return font;

@@ -24,13 +24,11 @@ struct Shown {
     bool viewerEnabled;
 };
 
-QString accessibleName(QObject* object)
-{
+QString accessibleName(QObject* object) {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }
 
-QList<Form2*> aboutWindows()
-{
+QList<Form2*> aboutWindows() {
     QList<Form2*> found;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* about = qobject_cast<Form2*>(widget); about && about->isVisible())
@@ -39,8 +37,7 @@ QList<Form2*> aboutWindows()
 }
 
 // The window's frame, once the window manager has put one around it.
-QRect frameOf(QWidget* window)
-{
+QRect frameOf(QWidget* window) {
     if (!QTest::qWaitFor([window] { return window->frameGeometry().height() > window->height(); }))
         qWarning("no frame around %s", qPrintable(window->windowTitle()));
     return window->frameGeometry();
@@ -53,7 +50,7 @@ Q_DECLARE_METATYPE(QList<Shown>)
 
 class Form1Test : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void controlsAtTheirPlaces_data();
     void controlsAtTheirPlaces();
     void windowAndInitialStates();
@@ -78,8 +75,7 @@ private slots:
     void windowsOpenWhereTheWindowManagerPutsThem();
 };
 
-void Form1Test::controlsAtTheirPlaces_data()
-{
+void Form1Test::controlsAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
     QTest::newRow("Text3") << "Text3" << QRect(1080, 600, 1935, 285);
@@ -94,8 +90,7 @@ void Form1Test::controlsAtTheirPlaces_data()
     QTest::newRow("Image1") << "Image1" << QRect(1080, -120, 2400, 3135);
 }
 
-void Form1Test::controlsAtTheirPlaces()
-{
+void Form1Test::controlsAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     StartedWindow started;
@@ -106,8 +101,7 @@ void Form1Test::controlsAtTheirPlaces()
     QCOMPARE(control->geometry(), pixels);
 }
 
-void Form1Test::windowAndInitialStates()
-{
+void Form1Test::windowAndInitialStates() {
     StartedWindow started;
     Form1& form = started.form;
     QCOMPARE(form.windowTitle(), QString("Reriruzazavariv"));
@@ -122,8 +116,8 @@ void Form1Test::windowAndInitialStates()
     QCOMPARE(form.width(), 306);
 
     // Stacking order, front to back, among the controls that share the client area.
-    const QStringList frontToBack{"Text3", "Text2", "Command2", "Check1", "Command1",
-                                  "Text1", "Label3", "Label2", "Label1", "Image1"};
+    const QStringList frontToBack{"Text3", "Text2",  "Command2", "Check1", "Command1",
+                                  "Text1", "Label3", "Label2",   "Label1", "Image1"};
     QStringList stacked;
     for (auto it = client->children().crbegin(); it != client->children().crend(); ++it)
         stacked << (*it)->objectName();
@@ -167,12 +161,12 @@ void Form1Test::windowAndInitialStates()
     for (QLabel* label : {started.control<QLabel>("Label1"), resultCaption, notFoundLabel})
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                  qPrintable(label->objectName()));
-    const int indicator = continueBox->style()->pixelMetric(QStyle::PM_IndicatorWidth)
-                          + continueBox->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    QVERIFY(indicator + continueBox->fontMetrics().horizontalAdvance(continueBox->text())
-            <= continueBox->width());
-    QVERIFY(viewerButton->fontMetrics().horizontalAdvance(viewerButton->text()) + 8
-            <= viewerButton->width());
+    const int indicator = continueBox->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                          continueBox->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    QVERIFY(indicator + continueBox->fontMetrics().horizontalAdvance(continueBox->text()) <=
+            continueBox->width());
+    QVERIFY(viewerButton->fontMetrics().horizontalAdvance(viewerButton->text()) + 8 <=
+            viewerButton->width());
     QCOMPARE(started.control<QLabel>("Image1")->pixmap().size(), QSize(160, 209));
     QCOMPARE(accessibleName(started.control<QLabel>("Image1")), QString("Röhrenbild"));
 
@@ -182,21 +176,21 @@ void Form1Test::windowAndInitialStates()
     QCOMPARE(state.previousPosition, 0);
 }
 
-void Form1Test::menus()
-{
+void Form1Test::menus() {
     StartedWindow started;
     QMenuBar* bar = started.form.findChild<QMenuBar*>();
     QVERIFY(bar);
     QStringList top;
     for (QAction* action : bar->actions())
         top << action->objectName() + '=' + action->text();
-    QCOMPARE(top, QStringList({"menü_datei=&Datei", "menü_optionen=&Optionen", "menü_hilfe=&Hilfe"}));
+    QCOMPARE(top,
+             QStringList({"menü_datei=&Datei", "menü_optionen=&Optionen", "menü_hilfe=&Hilfe"}));
 
     QStringList items;
     for (QAction* menuAction : bar->actions())
         for (QAction* action : menuAction->menu()->actions())
-            items << action->objectName() + '=' + (action->isSeparator() ? "-" : action->text())
-                         + (action->isCheckable() ? " [checkable]" : "");
+            items << action->objectName() + '=' + (action->isSeparator() ? "-" : action->text()) +
+                         (action->isCheckable() ? " [checkable]" : "");
     QCOMPARE(items, QStringList({"menü_laden=&Kartendaten Laden...", "menü_line=-",
                                  "menü_beenden=&Beenden",
                                  "menü_leerzeichen=&Kartendatei enthält Leerzeichen [checkable]",
@@ -215,8 +209,7 @@ void Form1Test::menus()
     QVERIFY(started.form.findChild<QAction*>("menü_leerzeichen")->isChecked());
 }
 
-void Form1Test::rightAfterStart()
-{
+void Form1Test::rightAfterStart() {
     StartedWindow started;
     auto* searchBox = started.control<QLineEdit>("Text1");
     QCOMPARE(QApplication::focusWidget(), searchBox);
@@ -234,14 +227,14 @@ void Form1Test::rightAfterStart()
 // Each row: how the handler is raised, and whether it hides Label3 and selects the whole text.
 // Before it, a hit with "weitersuchen" cleared has shown a card, enabled and made "Anzeigen >>"
 // the default, and Label3 is shown.
-void Form1Test::editHandlers_data()
-{
+void Form1Test::editHandlers_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("hidesNotFoundLabel");
     QTest::addColumn<bool>("selectsAll");
     QTest::addColumn<QStringList>("raised");
     QTest::newRow("Change by typing") << "type" << true << false << QStringList{"Change"};
-    QTest::newRow("Change by a write into the box") << "write" << true << false << QStringList{"Change"};
+    QTest::newRow("Change by a write into the box")
+        << "write" << true << false << QStringList{"Change"};
     QTest::newRow("Click in the focused box") << "click" << true << true << QStringList{"Click"};
     QTest::newRow("click from another control: GotFocus, then Click")
         << "click from Command1" << true << true << QStringList{"GotFocus", "Click"};
@@ -250,8 +243,7 @@ void Form1Test::editHandlers_data()
     QTest::newRow("GotFocus by the program") << "focus" << false << true << QStringList{"GotFocus"};
 }
 
-void Form1Test::editHandlers()
-{
+void Form1Test::editHandlers() {
     QFETCH(QString, how);
     QFETCH(bool, hidesNotFoundLabel);
     QFETCH(bool, selectsAll);
@@ -304,8 +296,7 @@ void Form1Test::editHandlers()
     QCOMPARE(form.cardNumber(), u"1003"); // none of the handlers touches cardNumber
 }
 
-void Form1Test::gotFocusOnlyFromAnotherControl()
-{
+void Form1Test::gotFocusOnlyFromAnotherControl() {
     StartedWindow started;
     Form1& form = started.form;
     auto* searchBox = started.control<SearchBox>("Text1");
@@ -340,8 +331,7 @@ void Form1Test::gotFocusOnlyFromAnotherControl()
     QCOMPARE(searchBox->selectedText(), QString("ecc 85"));
 }
 
-void Form1Test::continuedSearchOfTheWorkedExample_data()
-{
+void Form1Test::continuedSearchOfTheWorkedExample_data() {
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<QList<Shown>>("searches");
     // Enter in Text1: the focus never leaves the box, the search after the miss continues.
@@ -360,8 +350,7 @@ void Form1Test::continuedSearchOfTheWorkedExample_data()
                                                       {"1002", false, 6, true}};
 }
 
-void Form1Test::continuedSearchOfTheWorkedExample()
-{
+void Form1Test::continuedSearchOfTheWorkedExample() {
     QFETCH(bool, byMouse);
     QFETCH(QList<Shown>, searches);
     StartedWindow started;
@@ -391,8 +380,7 @@ void Form1Test::continuedSearchOfTheWorkedExample()
     QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("EL 84 / ECC 85"));
 }
 
-void Form1Test::spacesOptionRewritesTheTerm()
-{
+void Form1Test::spacesOptionRewritesTheTerm() {
     StartedWindow started;
     started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
     auto* searchBox = started.control<QLineEdit>("Text1");
@@ -408,8 +396,7 @@ void Form1Test::spacesOptionRewritesTheTerm()
 
 // The search runs the Change handler for its own rewrite; the box's signal stays quiet, so that
 // the handler does not run a second time inside the write.
-void Form1Test::rewriteThatChangesTheTermResetsTheButtons()
-{
+void Form1Test::rewriteThatChangesTheTermResetsTheButtons() {
     StartedWindow started("1001 ABC1\r\n");
     auto* searchBox = started.control<QLineEdit>("Text1");
     auto* searchButton = started.control<QPushButton>("Command1");
@@ -436,8 +423,7 @@ void Form1Test::rewriteThatChangesTheTermResetsTheButtons()
     QVERIFY(started.form.searchState().card.empty());
 }
 
-void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault()
-{
+void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault() {
     StartedWindow started;
     int viewers = 0;
     started.form.setViewerFactory([&viewers] {
@@ -461,8 +447,7 @@ void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault()
             widget->close();
 }
 
-void Form1Test::tabOrder()
-{
+void Form1Test::tabOrder() {
     StartedWindow started;
     const auto walk = [] {
         QStringList order{QApplication::focusWidget()->objectName()};
@@ -472,16 +457,17 @@ void Form1Test::tabOrder()
         }
         return order;
     };
-    QCOMPARE(walk(), QStringList({"Text1", "Command1", "Check1", "Text2", "Text3", "Text1", "Command1"}));
+    QCOMPARE(walk(),
+             QStringList({"Text1", "Command1", "Check1", "Text2", "Text3", "Text1", "Command1"}));
     // A hit enables "Anzeigen >>" and leaves the focus in Text1.
     started.form.focusSearchBox();
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(walk(), QStringList({"Text1", "Command1", "Check1", "Command2", "Text2", "Text3", "Text1"}));
+    QCOMPARE(walk(),
+             QStringList({"Text1", "Command1", "Check1", "Command2", "Text2", "Text3", "Text1"}));
 }
 
-void Form1Test::enterPressesTheDefaultOrFocusedButton()
-{
+void Form1Test::enterPressesTheDefaultOrFocusedButton() {
     StartedWindow started;
     Form1& form = started.form;
     int viewers = 0;
@@ -518,8 +504,7 @@ void Form1Test::enterPressesTheDefaultOrFocusedButton()
             widget->close();
 }
 
-void Form1Test::escapeDoesNothing()
-{
+void Form1Test::escapeDoesNothing() {
     StartedWindow started;
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
@@ -532,8 +517,7 @@ void Form1Test::escapeDoesNothing()
     QVERIFY(started.control<QCheckBox>("Check1")->isChecked());
 }
 
-void Form1Test::viewerOpensOnceAndIsRaised()
-{
+void Form1Test::viewerOpensOnceAndIsRaised() {
     StartedWindow started;
     int viewers = 0;
     QPointer<QWidget> viewer;
@@ -561,8 +545,7 @@ void Form1Test::viewerOpensOnceAndIsRaised()
     viewer->close();
 }
 
-void Form1Test::infoTwiceGivesOneAboutWindow()
-{
+void Form1Test::infoTwiceGivesOneAboutWindow() {
     StartedWindow started;
     const auto pickInfo = [&started] {
         started.form.activateWindow();
@@ -582,7 +565,8 @@ void Form1Test::infoTwiceGivesOneAboutWindow()
 
     QCOMPARE(about->windowTitle(), QString("Info"));
     QCOMPARE(about->size(), QSize(309, 162));
-    QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(about->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString(" Reriruzazavariv   v1.00"));
     QVERIFY(about->findChild<QLabel*>("Label1")->font().bold());
@@ -601,15 +585,13 @@ void Form1Test::infoTwiceGivesOneAboutWindow()
     aboutWindows().constFirst()->close();
 }
 
-void Form1Test::aboutWindowClosesByEnterAndEscape_data()
-{
+void Form1Test::aboutWindowClosesByEnterAndEscape_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Enter") << int(Qt::Key_Return);
     QTest::newRow("Esc") << int(Qt::Key_Escape);
 }
 
-void Form1Test::aboutWindowClosesByEnterAndEscape()
-{
+void Form1Test::aboutWindowClosesByEnterAndEscape() {
     QFETCH(int, key);
     QPointer<Form2> about = new Form2;
     about->show();
@@ -618,8 +600,7 @@ void Form1Test::aboutWindowClosesByEnterAndEscape()
     QTRY_VERIFY(!about);
 }
 
-void Form1Test::resultBoxesShowALongTextFromItsStart()
-{
+void Form1Test::resultBoxesShowALongTextFromItsStart() {
     StartedWindow started("123456789012 ECC 85 / EF 80 / EL 84 / PL 504 / PCL 82 / ECL 86\r\n");
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
@@ -632,8 +613,7 @@ void Form1Test::resultBoxesShowALongTextFromItsStart()
 }
 
 // The test desktop's window manager puts a new window where it covers none that is open.
-void Form1Test::windowsOpenWhereTheWindowManagerPutsThem()
-{
+void Form1Test::windowsOpenWhereTheWindowManagerPutsThem() {
     Form2 before;
     before.show();
     QVERIFY(QTest::qWaitForWindowActive(&before));

@@ -6,16 +6,14 @@
 #include <QListView>
 #include <QTest>
 
-QFileDialog* visibleFileDialog()
-{
+QFileDialog* visibleFileDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
             return dialog;
     return nullptr;
 }
 
-QStringList listedNames(QFileDialog& dialog)
-{
+QStringList listedNames(QFileDialog& dialog) {
     auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
     QStringList names;
     for (int wait = 0; wait < 100; ++wait) {

@@ -8,8 +8,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
+QString writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -19,8 +18,7 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 StartedWindow::StartedWindow(const QByteArray& cards)
     : settings(std::filesystem::path(folder.path().toStdU16String()), {}),
-      form(settings, std::filesystem::path(folder.path().toStdU16String()), folder.path())
-{
+      form(settings, std::filesystem::path(folder.path().toStdU16String()), folder.path()) {
     const QString cardFile = writeFile(folder.filePath(QStringLiteral("karten.txt")), cards);
     if (settings.storeCardDataPath(cardFile.toStdU16String()) != WriteResult::Done)
         qFatal("cannot store the card data path");
@@ -31,8 +29,7 @@ StartedWindow::StartedWindow(const QByteArray& cards)
         qFatal("the main window did not become active");
 }
 
-void press(int key, Qt::KeyboardModifiers modifiers)
-{
+void press(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::activePopupWidget();
     if (!target)
         target = QApplication::focusWidget();

@@ -9,7 +9,8 @@
 #include "settings/settingsfile.h"
 
 // The example card data: "ECC 85" at offsets 5 and 34.
-inline const QByteArray exampleCards = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";
+inline const QByteArray exampleCards =
+    "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";
 
 // Writes bytes to path, making its folders; returns path.
 QString writeFile(const QString& path, const QByteArray& bytes);
@@ -17,12 +18,10 @@ QString writeFile(const QString& path, const QByteArray& bytes);
 // A program folder of its own whose settings remember karten.txt there, and the main window
 // started on it: loaded, shown and active, as the program starts it.
 class StartedWindow {
-public:
+  public:
     explicit StartedWindow(const QByteArray& cards = exampleCards);
 
-    template <typename Widget>
-    Widget* control(const char* name)
-    {
+    template <typename Widget> Widget* control(const char* name) {
         return form.findChild<Widget*>(QString::fromUtf8(name));
     }
 

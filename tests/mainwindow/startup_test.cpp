@@ -20,19 +20,17 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path)
-{
+std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
 // One start of the program in folder: the settings file there, the main window, and the file
 // chooser's dialog replaced by a user who picks `pick`, or cancels when it is empty.
 class Start {
-public:
+  public:
     Start(const QString& folder, QString pick = {}, const QString& fallback = {})
         : settings(fsPath(folder), fsPath(fallback)), form(settings, fsPath(folder), folder),
-          m_pick(std::move(pick))
-    {
+          m_pick(std::move(pick)) {
         form.fileChooser().setExec([this](QFileDialog& dialog) {
             ++chooserShown;
             shownBeforeWindow = !form.isVisible();
@@ -52,18 +50,16 @@ public:
     int chooserShown = 0;
     bool shownBeforeWindow = false;
 
-private:
+  private:
     QString m_pick;
 };
 
-std::u16string rememberedPath(const QString& folder)
-{
+std::u16string rememberedPath(const QString& folder) {
     SettingsFile settings(fsPath(folder), {});
     return settings.startupRead().value().cardDataPath;
 }
 
-QByteArray settingsBytes(const QString& folder)
-{
+QByteArray settingsBytes(const QString& folder) {
     QFile file(QDir(folder).filePath("Zendolaris.cfg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -74,7 +70,7 @@ const std::u16string exampleText = QString::fromLatin1(exampleCards).toStdU16Str
 
 class StartupTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void firstStartCancelled();
     void firstStartWithAChosenFile();
     void laterStartTakesTheStoredOption_data();
@@ -91,8 +87,7 @@ private slots:
     void failedLoadKeepsTheOldCardData();
 };
 
-void StartupTest::firstStartCancelled()
-{
+void StartupTest::firstStartCancelled() {
     QTemporaryDir folder;
     {
         Start first(folder.path());
@@ -108,8 +103,7 @@ void StartupTest::firstStartCancelled()
     QCOMPARE(next.chooserShown, 1);
 }
 
-void StartupTest::firstStartWithAChosenFile()
-{
+void StartupTest::firstStartWithAChosenFile() {
     QTemporaryDir folder;
     const QString cardFile = writeFile(folder.filePath("Röhren/karten.txt"), exampleCards);
     {
@@ -123,16 +117,14 @@ void StartupTest::firstStartWithAChosenFile()
     QCOMPARE(next.cards(), exampleText);
 }
 
-void StartupTest::laterStartTakesTheStoredOption_data()
-{
+void StartupTest::laterStartTakesTheStoredOption_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<bool>("checked");
     QTest::newRow("FF FF: on") << -1 << true;
     QTest::newRow("00 00: off") << 0 << false;
 }
 
-void StartupTest::laterStartTakesTheStoredOption()
-{
+void StartupTest::laterStartTakesTheStoredOption() {
     QFETCH(int, stored);
     QFETCH(bool, checked);
     QTemporaryDir folder;
@@ -147,8 +139,7 @@ void StartupTest::laterStartTakesTheStoredOption()
     QCOMPARE(later.optionOn(), checked);
 }
 
-void StartupTest::rememberedFileGoneAsksAgain()
-{
+void StartupTest::rememberedFileGoneAsksAgain() {
     QTemporaryDir folder;
     SettingsFile earlier(fsPath(folder.path()), {});
     QCOMPARE(earlier.storeCardDataPath(folder.filePath("verschoben.txt").toStdU16String()),
@@ -165,8 +156,7 @@ void StartupTest::rememberedFileGoneAsksAgain()
 }
 
 // A hand-edited record 1; the current folder holds a file of the same name with other cards.
-void StartupTest::relativePathFromTheSettingsFolder()
-{
+void StartupTest::relativePathFromTheSettingsFolder() {
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
     writeFile(folder.filePath("Röhren/karten.txt"), exampleCards);
@@ -183,8 +173,7 @@ void StartupTest::relativePathFromTheSettingsFolder()
 }
 
 // A folder in the settings file's place, and no fallback: nothing can be read or stored.
-void StartupTest::unreadableSettingsStartAsFirstStart()
-{
+void StartupTest::unreadableSettingsStartAsFirstStart() {
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir("Zendolaris.cfg"));
     const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
@@ -199,16 +188,14 @@ void StartupTest::unreadableSettingsStartAsFirstStart()
     QVERIFY(start.form.spacesOption());
 }
 
-void StartupTest::pathLengthLimit_data()
-{
+void StartupTest::pathLengthLimit_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("remembered");
     QTest::newRow("126 characters: remembered") << 126 << true;
     QTest::newRow("127 characters: loaded, not remembered") << 127 << false;
 }
 
-void StartupTest::pathLengthLimit()
-{
+void StartupTest::pathLengthLimit() {
     QFETCH(int, length);
     QFETCH(bool, remembered);
     QTemporaryDir folder;
@@ -229,12 +216,10 @@ void StartupTest::pathLengthLimit()
     });
     start.form.findChild<QAction*>("menü_laden")->trigger();
     QCOMPARE(start.cards(), exampleText);
-    QCOMPARE(rememberedPath(folder.path()),
-             (remembered ? cardFile : previous).toStdU16String());
+    QCOMPARE(rememberedPath(folder.path()), (remembered ? cardFile : previous).toStdU16String());
 }
 
-void StartupTest::optionStoredInRecord3()
-{
+void StartupTest::optionStoredInRecord3() {
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
     Start start(folder.path());
@@ -252,8 +237,7 @@ void StartupTest::optionStoredInRecord3()
     QVERIFY(!option->isChecked());
 }
 
-void StartupTest::loadCommandKeepsTheShownResult()
-{
+void StartupTest::loadCommandKeepsTheShownResult() {
     StartedWindow started;
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
@@ -280,8 +264,7 @@ void StartupTest::loadCommandKeepsTheShownResult()
 }
 
 // A picture left in the chooser, as the viewer leaves it.
-void StartupTest::cancelledLoadStoresNothing()
-{
+void StartupTest::cancelledLoadStoresNothing() {
     StartedWindow started;
     FileChooser& chooser = started.form.fileChooser();
     const QString picture = started.folder.filePath("17.jpg");
@@ -294,8 +277,7 @@ void StartupTest::cancelledLoadStoresNothing()
     QCOMPARE(started.form.cards().text(), exampleText);
 }
 
-void StartupTest::failedLoadKeepsTheOldCardData_data()
-{
+void StartupTest::failedLoadKeepsTheOldCardData_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("a folder") << "folder";
@@ -304,8 +286,7 @@ void StartupTest::failedLoadKeepsTheOldCardData_data()
     QTest::newRow("over 2 GiB") << "huge";
 }
 
-void StartupTest::failedLoadKeepsTheOldCardData()
-{
+void StartupTest::failedLoadKeepsTheOldCardData() {
     QFETCH(QString, kind);
     StartedWindow started;
     const QString bad = started.folder.filePath("neu.txt");

@@ -6,7 +6,7 @@ Q_DECLARE_METATYPE(QRect)
 
 class WindowPlacementTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void besideWindow_data();
     void besideWindow();
 };
@@ -15,8 +15,7 @@ private slots:
 constexpr QSize mainFrame(308, 211);
 constexpr QSize viewerFrame(738, 444);
 
-void WindowPlacementTest::besideWindow_data()
-{
+void WindowPlacementTest::besideWindow_data() {
     QTest::addColumn<QPoint>("mainAt");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QPoint>("mainMovedTo");
@@ -30,10 +29,10 @@ void WindowPlacementTest::besideWindow_data()
         << QPoint(100, 0) << QRect(0, 30, 1280, 994) << QPoint(100, 0) << QPoint(408, 30);
     QTest::newRow("below, slid left")
         << QPoint(700, 100) << screen << QPoint(700, 100) << QPoint(542, 311);
-    QTest::newRow("left")
-        << QPoint(1000, 100) << QRect(0, 0, 1280, 600) << QPoint(1000, 100) << QPoint(262, 100);
-    QTest::newRow("above")
-        << QPoint(500, 600) << QRect(0, 0, 1280, 800) << QPoint(500, 600) << QPoint(500, 156);
+    QTest::newRow("left") << QPoint(1000, 100) << QRect(0, 0, 1280, 600) << QPoint(1000, 100)
+                          << QPoint(262, 100);
+    QTest::newRow("above") << QPoint(500, 600) << QRect(0, 0, 1280, 800) << QPoint(500, 600)
+                           << QPoint(500, 156);
     QTest::newRow("centred on the screen: the main window moves left")
         << QPoint(486, 408) << screen << QPoint(234, 408) << QPoint(542, 408);
     QTest::newRow("too narrow for both: the main window moves up")
@@ -44,8 +43,7 @@ void WindowPlacementTest::besideWindow_data()
         << QPoint(100, 50) << QRect(64, 0, 700, 500) << QPoint(100, 50) << QPoint(64, 50);
 }
 
-void WindowPlacementTest::besideWindow()
-{
+void WindowPlacementTest::besideWindow() {
     QFETCH(QPoint, mainAt);
     QFETCH(QRect, available);
     QFETCH(QPoint, mainMovedTo);

@@ -34,7 +34,8 @@ struct Form1 {
 
     // What the result boxes show: the card number and tube text, or the miss.
     std::u16string shown() const {
-        return window.notFoundShown ? u"nicht gefunden :-(" : window.cardNumberBox + u" | " + window.tubeBox;
+        return window.notFoundShown ? u"nicht gefunden :-("
+                                    : window.cardNumberBox + u" | " + window.tubeBox;
     }
 
     CardText cards;
@@ -80,14 +81,25 @@ TEST(CardLookup, ContinuedSearchSequences) {
         std::vector<std::u16string> shown;
     };
     const Case cases[] = {
-        {"term inside the card numbers", threeLines, u"00",
-         {u"1001 | ECC 85 / EF 80", u"1002 | EL 84 / ECC 85", u"1003 | PL 504", miss, u"1001 | ECC 85 / EF 80"}},
-        {"single occurrence alternates", threeLines, u"pl 504", {u"1003 | PL 504", miss, u"1003 | PL 504", miss}},
+        {"term inside the card numbers",
+         threeLines,
+         u"00",
+         {u"1001 | ECC 85 / EF 80", u"1002 | EL 84 / ECC 85", u"1003 | PL 504", miss,
+          u"1001 | ECC 85 / EF 80"}},
+        {"single occurrence alternates",
+         threeLines,
+         u"pl 504",
+         {u"1003 | PL 504", miss, u"1003 | PL 504", miss}},
         {"term that begins a line", threeLines, u"1002", {u"1002 | EL 84 / ECC 85", miss}},
         {"hit at offset 0", threeLines, u"1001", {u"1001 | ECC 85 / EF 80", miss}},
-        {"two occurrences in one line", "1001 ECC 85 / ECC 85\r\n", u"ecc 85",
+        {"two occurrences in one line",
+         "1001 ECC 85 / ECC 85\r\n",
+         u"ecc 85",
          {u"1001 | ECC 85 / ECC 85", u"1001 | ECC 85 / ECC 85", miss}},
-        {"line without a space", "1001ECC85\r\n1002 EL 84\r\n", u"ecc85", {u"1001ECC85\r\n1002 | EL 84"}},
+        {"line without a space",
+         "1001ECC85\r\n1002 EL 84\r\n",
+         u"ecc85",
+         {u"1001ECC85\r\n1002 | EL 84"}},
         {"last line without CR LF", "1001 ECC 85\r\n1002 EL 84", u"el 84", {u"1002 | EL 84", miss}},
         {"line beginning with a space", "1001 A\r\n EL 84\r\n", u"el 84", {u" | EL 84"}},
         {"no space up to the end", "1001 A\r\n1002B", u"1002b", {u"1002B | "}},
@@ -188,7 +200,8 @@ TEST(CardLookup, WithoutContinueEverySearchIsFreshAndHandsEnterToTheViewer) {
     form.window.continueTicked = true;
     form.lookup.search();
     EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-    EXPECT_TRUE(form.window.viewerDefault) << "a hit with weitersuchen ticked leaves the default button";
+    EXPECT_TRUE(form.window.viewerDefault)
+        << "a hit with weitersuchen ticked leaves the default button";
 }
 
 TEST(CardLookup, SpacesOptionRewritesTheTermOnceAndThenContinues) {
@@ -209,7 +222,8 @@ TEST(CardLookup, MissWhoseRewriteChangedTheTermResetsTheButtons) {
     form.typeAndSearch(u"abc1");
     ASSERT_EQ(form.shown(), u"1001 | ABC1");
     ASSERT_TRUE(form.window.viewerDefault);
-    // The user checks the spaces option in the menu, which leaves the search box alone, and searches again.
+    // The user checks the spaces option in the menu, which leaves the search box alone, and
+    // searches again.
     form.window.spacesChecked = true;
     form.lookup.search();
     EXPECT_EQ(form.window.searchBox, u"abc 1");
@@ -236,7 +250,9 @@ TEST(CardLookup, ContinuedSearchThroughALargeCatalogueWrapsRound) {
     ASSERT_GT(cardData.size(), 4'000'000u);
     Form1 form(cardData);
     const std::size_t n = occurrences.size();
-    auto p = [&](std::size_t k) { return occurrences[k - 1] + 1; }; // one past occurrence k, 1-based
+    auto p = [&](std::size_t k) {
+        return occurrences[k - 1] + 1;
+    }; // one past occurrence k, 1-based
 
     form.typeAndSearch(u"ecc 85");
     ASSERT_EQ(form.window.cardNumberBox, cardsOf[0]);
@@ -289,7 +305,8 @@ TEST(CardLookup, SearchInA50MbLineWithoutASpace) {
     ASSERT_FALSE(form.window.notFoundShown);
     // The card number runs from the start of the line to the end of the text.
     EXPECT_EQ(form.window.cardNumberBox.size(), cardData.size());
-    EXPECT_EQ(form.window.cardNumberBox.substr(form.window.cardNumberBox.size() - 10), u"ECC85xxxxx");
+    EXPECT_EQ(form.window.cardNumberBox.substr(form.window.cardNumberBox.size() - 10),
+              u"ECC85xxxxx");
     EXPECT_EQ(form.window.tubeBox, u"");
 }
 

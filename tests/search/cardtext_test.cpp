@@ -94,9 +94,15 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
     const Case cases[] = {
         {"Windows-1252", "1001 R\xF6hre \x80\r\n", u"1001 Röhre €\r\n"},
         {"undefined bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
-        {"UTF-8 with byte order mark", "\xEF\xBB\xBF" "1001 R\xC3\xB6hre", u"1001 Röhre"},
+        {"UTF-8 with byte order mark",
+         "\xEF\xBB\xBF"
+         "1001 R\xC3\xB6hre",
+         u"1001 Röhre"},
         {"byte order mark alone", "\xEF\xBB\xBF", u""},
-        {"byte order mark and bad bytes", "\xEF\xBB\xBF" "a\xF6", u"a\uFFFD"},
+        {"byte order mark and bad bytes",
+         "\xEF\xBB\xBF"
+         "a\xF6",
+         u"a\uFFFD"},
         {"UTF-8 without byte order mark", "1001 R\xC3\xB6hre \xE2\x82\xAC", u"1001 Röhre €"},
         {"UTF-8 beyond the code page", "1001 \xCE\xA9 \xF0\x9F\x94\xA5", u"1001 Ω 🔥"},
         {"almost UTF-8", "\xC3\xB6 \xF6", u"Ã¶ ö"},
@@ -116,9 +122,12 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
         {"U+FFFF in four bytes is overlong", "a\xF0\x8F\xBF\xBF", u"að\u008F¿¿"},
         {"U+10FFFF, the highest", "a\xF4\x8F\xBF\xBF", u"a\U0010FFFF"},
         {"U+110000 is beyond", "a\xF4\x90\x80\x80", u"aô\u0090€€"},
-        {"a surrogate after a byte order mark", "\xEF\xBB\xBF" "a\xED\xA0\x80",
+        {"a surrogate after a byte order mark",
+         "\xEF\xBB\xBF"
+         "a\xED\xA0\x80",
          u"a\uFFFD\uFFFD\uFFFD"},
-        {"Rich Text Format as it stands", "{\\rtf1\\ansi 1001 ECC 85\\par}", u"{\\rtf1\\ansi 1001 ECC 85\\par}"},
+        {"Rich Text Format as it stands", "{\\rtf1\\ansi 1001 ECC 85\\par}",
+         u"{\\rtf1\\ansi 1001 ECC 85\\par}"},
         {"lone LF", "1001 A\n1002 B\n", u"1001 A\r\n1002 B\r\n"},
         {"lone CR", "1001 A\r1002 B", u"1001 A\r\n1002 B"},
         {"lone CR at the end", "1001 A\r", u"1001 A\r\n"},
@@ -136,7 +145,8 @@ TEST(CardText, ReadsTheFileAsItsCodePage) {
 }
 
 TEST(CardText, FindHonoursStartAndTerm) {
-    CardText cards = loaded("1001 ECC 85\r\n1002 \xC4" "CC 85\r\n");
+    CardText cards = loaded("1001 ECC 85\r\n1002 \xC4"
+                            "CC 85\r\n");
     EXPECT_EQ(cards.find(u"ecc 85", 0), 5);
     EXPECT_EQ(cards.find(u"ecc 85", 6), -1);
     EXPECT_EQ(cards.find(u"äcc", 0), 18);
@@ -149,7 +159,9 @@ TEST(CardText, FindHonoursStartAndTerm) {
 }
 
 TEST(CardText, FindInTextBeyondTheCodePage) {
-    CardText cards = loaded("1001 \xC3\x84" "CC \xCE\xA9\r\n1002 \xC3\xA4" "cc \xCF\x89 \xC3\x9F");
+    CardText cards = loaded("1001 \xC3\x84"
+                            "CC \xCE\xA9\r\n1002 \xC3\xA4"
+                            "cc \xCF\x89 \xC3\x9F");
     EXPECT_EQ(cards.find(u"äcc", 0), 5);
     EXPECT_EQ(cards.find(u"ÄCC", 6), 17);
     EXPECT_EQ(cards.find(u"Ω", 0), 9);

@@ -11,7 +11,7 @@ class CardLookup;
 // window, only forwards the search box's events to the lookup. Typing raises Change; moving the
 // focus into the box from elsewhere raises GotFocus inside the move.
 class FakeWindow : public LookupWindow {
-public:
+  public:
     enum class Focus { SearchBox, Elsewhere };
 
     std::u16string searchText() const override { return searchBox; }

@@ -39,14 +39,16 @@ std::vector<AnyScan> everyScan() {
                              auto bytes = cp1252::encode(text);
                              if (!bytes)
                                  return std::nullopt;
-                             return scan(variant.scan, reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                             return scan(variant.scan,
+                                         reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                          bytes->size(), term, start);
                          }});
     for (const auto& variant : availableScans<char16_t>())
-        scans.push_back({std::string("16-bit ") + variant.name,
-                         [variant](std::u16string_view text, std::u16string_view term, std::size_t start) {
-                             return std::optional(scan(variant.scan, text.data(), text.size(), term, start));
-                         }});
+        scans.push_back(
+            {std::string("16-bit ") + variant.name,
+             [variant](std::u16string_view text, std::u16string_view term, std::size_t start) {
+                 return std::optional(scan(variant.scan, text.data(), text.size(), term, start));
+             }});
     return scans;
 }
 
@@ -87,7 +89,8 @@ TEST(FindScan, EveryVariantFindsWithoutRegardToCase) {
         {"term longer than text", u"ab", u"abc", 0, -1},
         {"not in the code page", u"abc", u"Ω", 0, -1},
         {"empty term", u"abc", u"", 0, -1},
-        {"near misses before the hit", std::u16string(100, u'e') + u"ec ecc ecc8 ecc 8", u"ecc 8", 0, 112},
+        {"near misses before the hit", std::u16string(100, u'e') + u"ec ecc ecc8 ecc 8", u"ecc 8",
+         0, 112},
         // Text that only 16-bit characters hold.
         {"beyond the code page", u"1001 Ω → ÄCC 85", u"äcc 85", 0, 9},
         {"omega finds itself", u"ωΩ→", u"Ω→", 0, 1},
@@ -95,7 +98,8 @@ TEST(FindScan, EveryVariantFindsWithoutRegardToCase) {
         {"a byte of another character is no letter", u"\u0141\u4161a", u"a", 0, 2},
         {"surrogate pair", u"a 🔥 b", u"🔥 B", 0, 2},
         {"half a surrogate pair", u"a 🔥", u"\xDD25", 0, 3},
-        {"near misses beyond the code page", std::u16string(40, u'Ω') + u"Ω→ Ω→x Ω→X", u"ω→x", 0, -1},
+        {"near misses beyond the code page", std::u16string(40, u'Ω') + u"Ω→ Ω→x Ω→X", u"ω→x", 0,
+         -1},
     };
     for (const auto& scan : everyScan())
         for (const auto& c : cases)
@@ -126,7 +130,8 @@ TEST(FindScan, EveryVariantFindsAtEveryPosition) {
             for (std::size_t at = 0; at + c.placed.size() <= 100; ++at) {
                 std::u16string text(100, c.filler);
                 text.replace(at, c.placed.size(), c.placed);
-                SCOPED_TRACE(scan.name + " " + testing::PrintToString(c.term) + " at " + std::to_string(at));
+                SCOPED_TRACE(scan.name + " " + testing::PrintToString(c.term) + " at " +
+                             std::to_string(at));
                 if (!scan.run(text, c.term, 0))
                     continue;
                 EXPECT_EQ(scan.run(text, c.term, 0), std::ptrdiff_t(at));

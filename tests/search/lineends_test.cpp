@@ -23,7 +23,8 @@ std::optional<Starts> index(const LineIndexVariant& variant, const std::string& 
     Starts starts{0};
     for (std::size_t n = 1; n <= *lineEnds; ++n) {
         const std::size_t start = afterLineEndIndexed(bytes, text.size(), counts.data(), n);
-        EXPECT_EQ(lineEndsBefore(bytes, counts.data(), start), n) << variant.name << " at " << start;
+        EXPECT_EQ(lineEndsBefore(bytes, counts.data(), start), n)
+            << variant.name << " at " << start;
         if (start < text.size())
             starts.push_back(std::uint32_t(start));
     }
@@ -79,7 +80,8 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
         {"long", std::string(40, 'x') + "\r\n" + std::string(30, 'y') + "\r\nz", {0, 42, 74}},
         {"short lines", shortText, shortStarts},
         {"lines over blocks", blocksText, blocksStarts},
-        {"CR LF across the block edge", std::string(lineBlock - 1, 'x') + "\r\n" + std::string(lineBlock - 1, 'y'),
+        {"CR LF across the block edge",
+         std::string(lineBlock - 1, 'x') + "\r\n" + std::string(lineBlock - 1, 'y'),
          {0, std::uint32_t(lineBlock + 1)}},
     };
     for (const auto& variant : availableLineIndexers())
@@ -91,10 +93,12 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
 // and a lone line end in any piece, a CR LF split between pieces included, is found.
 TEST(LineIndex, EveryVariantCountsInPieces) {
     const std::string lines = std::string(lineBlock - 1, 'x') + "\r\n" + linesOverBlocks().first;
-    const std::optional<std::size_t> noLoneEnd{}, loneAt[] = {0, lineBlock - 1, lineBlock, 2 * lineBlock + 5};
+    const std::optional<std::size_t> noLoneEnd{},
+        loneAt[] = {0, lineBlock - 1, lineBlock, 2 * lineBlock + 5};
     for (const auto& variant : availableLineIndexers()) {
         for (std::size_t piece : {lineBlock, 2 * lineBlock}) {
-            for (std::optional<std::size_t> lone : {noLoneEnd, loneAt[0], loneAt[1], loneAt[2], loneAt[3]}) {
+            for (std::optional<std::size_t> lone :
+                 {noLoneEnd, loneAt[0], loneAt[1], loneAt[2], loneAt[3]}) {
                 SCOPED_TRACE(std::string(variant.name) + " pieces of " + std::to_string(piece) +
                              ", lone line end at " + (lone ? std::to_string(*lone) : "none"));
                 std::string text = lines;
@@ -108,8 +112,9 @@ TEST(LineIndex, EveryVariantCountsInPieces) {
                 LineCounter counter;
                 bool counting = true;
                 for (std::size_t from = 0; from < text.size(); from += piece)
-                    counting = counting && variant.index(bytes, from, std::min(from + piece, text.size()),
-                                                         pieces.data(), counter);
+                    counting =
+                        counting && variant.index(bytes, from, std::min(from + piece, text.size()),
+                                                  pieces.data(), counter);
                 counting = counting && finishLineIndex(text.size(), pieces.data(), counter);
                 ASSERT_EQ(counting, !lone);
                 if (counting) {

@@ -34,7 +34,9 @@ QStringList pdfsSince(const QDateTime& start) {
     return written;
 }
 
-bool near(double a, double b) { return std::abs(a - b) < 1; }
+bool near(double a, double b) {
+    return std::abs(a - b) < 1;
+}
 
 // The program's one message box, as messageShownBy tells it.
 QString printFailure() {
@@ -48,7 +50,7 @@ QString printFailure() {
 class CupsPrintTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void printsEachPressOnItsOwnPage();
     void failsWithTheMessage_data();
     void failsWithTheMessage();
@@ -80,8 +82,11 @@ void CupsPrintTest::printsEachPressOnItsOwnPage() {
         const PrintedPage page = *measurePdf(pdf);
         const QRectF ink = page.inkMm;
         const QString seen = QStringLiteral("%1 x %2 page, ink %3,%4 %5 x %6")
-                                 .arg(page.paperMm.width()).arg(page.paperMm.height())
-                                 .arg(ink.left()).arg(ink.top()).arg(ink.width())
+                                 .arg(page.paperMm.width())
+                                 .arg(page.paperMm.height())
+                                 .arg(ink.left())
+                                 .arg(ink.top())
+                                 .arg(ink.width())
                                  .arg(ink.height());
         if (near(page.paperMm.width(), 297)) {
             QVERIFY2(near(page.paperMm.height(), 210), qPrintable(seen));

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,8 +33,7 @@ QImage shownPicture(Form3* viewer) {
     return viewer->findChild<PictureArea*>(QStringLiteral("Image1"))->picture();
 }
 
-template <typename Control>
-Control* control(Form3* viewer, const char* name) {
+template <typename Control> Control* control(Form3* viewer, const char* name) {
     return viewer->findChild<Control*>(QString::fromLatin1(name));
 }
 
@@ -49,7 +48,7 @@ bool closeByCloseBox(QPointer<Form3> viewer) {
 class Form3Test : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void showsItsControls();
     void filtersOnTheCardNumber_data();
@@ -140,7 +139,8 @@ void Form3Test::showsItsControls() {
         next = QApplication::focusWidget();
     }
     order << next->objectName();
-    QCOMPARE(order, QStringList({"Command1", "Command2", "Command3", "Text1", "Text2", "Command1"}));
+    QCOMPARE(order,
+             QStringList({"Command1", "Command2", "Command3", "Text1", "Text2", "Command1"}));
 }
 
 void Form3Test::filtersOnTheCardNumber_data() {
@@ -390,8 +390,7 @@ void Form3Test::noPrinterShowsTheMessage() {
     QPointer<Form3> viewer = session.openViewer();
     QVERIFY(viewer);
 
-    const QString seen =
-        messageShownBy([&] { control<QPushButton>(viewer, "Command3")->click(); });
+    const QString seen = messageShownBy([&] { control<QPushButton>(viewer, "Command3")->click(); });
     QCOMPARE(seen, QStringLiteral("Druckfehler|Fehler beim Drucken|%1|%2")
                        .arg(int(QMessageBox::Critical))
                        .arg(int(QMessageBox::Ok)));
@@ -453,7 +452,8 @@ void Form3Test::opensBesideTheMainWindow() {
     QVERIFY(viewer && QTest::qWaitForWindowActive(viewer));
     const QWidget* windows[] = {&session.main, viewer};
     for (const QWidget* window : windows)
-        QVERIFY(QTest::qWaitFor([window] { return window->frameGeometry().height() > window->height(); }));
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->frameGeometry().height() > window->height(); }));
     QVERIFY(!viewer->frameGeometry().intersects(session.main.frameGeometry()));
     QVERIFY(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
     delete viewer;

@@ -75,7 +75,7 @@ qint64 statusKilobytes(const char* field) {
 class PictureLoadingTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void readsEveryCommonFormat_data();
     void readsEveryCommonFormat();
     void refusesWhatIsNoUsablePicture_data();

@@ -32,7 +32,7 @@ void setUpPdf(QPrinter& printer, const QString& path, double marginMm) {
 class PrintingTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void placesTheCard_data();
     void placesTheCard();
     void refusesSizes_data();
@@ -51,18 +51,23 @@ void PrintingTest::placesTheCard_data() {
     QTest::addColumn<QRectF>("area");
 
     const double d = 1200 / 25.4;
-    QTest::newRow("defaults at 1200 dpi") << "200" << "105" << 1200.0
-                                          << QRectF(20 * d, 20 * d, 200 * d, 105 * d);
-    QTest::newRow("one inch is the resolution") << "25.4" << "50.8" << 300.0
-                                                << QRectF(20 * 300 / 25.4, 20 * 300 / 25.4, 300, 600);
-    QTest::newRow("decimal comma") << "150,5" << "150,5" << 1200.0
-                                   << QRectF(20 * d, 20 * d, 150.5 * d, 150.5 * d);
-    QTest::newRow("decimal point") << "150.5" << "0.5" << 1200.0
-                                   << QRectF(20 * d, 20 * d, 150.5 * d, 0.5 * d);
-    QTest::newRow("surrounding spaces") << " 150 " << "\t105 " << 1200.0
-                                        << QRectF(20 * d, 20 * d, 150 * d, 105 * d);
-    QTest::newRow("beyond the sheet kept") << "400" << "300" << 1200.0
-                                           << QRectF(20 * d, 20 * d, 400 * d, 300 * d);
+    QTest::newRow("defaults at 1200 dpi")
+        << "200"
+        << "105" << 1200.0 << QRectF(20 * d, 20 * d, 200 * d, 105 * d);
+    QTest::newRow("one inch is the resolution")
+        << "25.4"
+        << "50.8" << 300.0 << QRectF(20 * 300 / 25.4, 20 * 300 / 25.4, 300, 600);
+    QTest::newRow("decimal comma")
+        << "150,5"
+        << "150,5" << 1200.0 << QRectF(20 * d, 20 * d, 150.5 * d, 150.5 * d);
+    QTest::newRow("decimal point") << "150.5"
+                                   << "0.5" << 1200.0 << QRectF(20 * d, 20 * d, 150.5 * d, 0.5 * d);
+    QTest::newRow("surrounding spaces")
+        << " 150 "
+        << "\t105 " << 1200.0 << QRectF(20 * d, 20 * d, 150 * d, 105 * d);
+    QTest::newRow("beyond the sheet kept")
+        << "400"
+        << "300" << 1200.0 << QRectF(20 * d, 20 * d, 400 * d, 300 * d);
 }
 
 void PrintingTest::placesTheCard() {
@@ -106,14 +111,14 @@ void PrintingTest::printsOnAPdfPage_data() {
     QTest::addColumn<double>("marginMm");
     QTest::addColumn<QRectF>("inkMm");
 
-    QTest::newRow("defaults") << QSize(400, 210) << "200" << "105" << 0.0
-                              << QRectF(20, 20, 200, 105);
-    QTest::newRow("non-square stretched square")
-        << QSize(500, 120) << "150" << "150" << 0.0 << QRectF(20, 20, 150, 150);
-    QTest::newRow("from the printable area") << QSize(400, 210) << "200" << "105" << 10.0
-                                             << QRectF(30, 30, 200, 105);
-    QTest::newRow("beyond the sheet cut off") << QSize(400, 210) << "400" << "105" << 0.0
-                                              << QRectF(20, 20, 277, 105);
+    QTest::newRow("defaults") << QSize(400, 210) << "200"
+                              << "105" << 0.0 << QRectF(20, 20, 200, 105);
+    QTest::newRow("non-square stretched square") << QSize(500, 120) << "150"
+                                                 << "150" << 0.0 << QRectF(20, 20, 150, 150);
+    QTest::newRow("from the printable area") << QSize(400, 210) << "200"
+                                             << "105" << 10.0 << QRectF(30, 30, 200, 105);
+    QTest::newRow("beyond the sheet cut off") << QSize(400, 210) << "400"
+                                              << "105" << 0.0 << QRectF(20, 20, 277, 105);
 }
 
 void PrintingTest::printsOnAPdfPage() {
@@ -132,7 +137,8 @@ void PrintingTest::printsOnAPdfPage() {
 
     const auto page = measurePdf(pdf);
     QVERIFY(page);
-    QVERIFY2(std::abs(page->paperMm.width() - 297) < 1 && std::abs(page->paperMm.height() - 210) < 1,
+    QVERIFY2(std::abs(page->paperMm.width() - 297) < 1 &&
+                 std::abs(page->paperMm.height() - 210) < 1,
              "A4 landscape");
     const QRectF ink = page->inkMm;
     QVERIFY2(std::abs(ink.left() - inkMm.left()) < 1, qPrintable(QString::number(ink.left())));
@@ -146,9 +152,12 @@ void PrintingTest::printsNothingOnFailure_data() {
     QTest::addColumn<QImage>("picture");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
-    QTest::newRow("empty picture area") << QImage() << "200" << "105";
-    QTest::newRow("width abc") << solid(QSize(40, 20)) << "abc" << "105";
-    QTest::newRow("height empty") << solid(QSize(40, 20)) << "200" << "";
+    QTest::newRow("empty picture area") << QImage() << "200"
+                                        << "105";
+    QTest::newRow("width abc") << solid(QSize(40, 20)) << "abc"
+                               << "105";
+    QTest::newRow("height empty") << solid(QSize(40, 20)) << "200"
+                                  << "";
 }
 
 void PrintingTest::printsNothingOnFailure() {
@@ -182,7 +191,10 @@ void PrintingTest::loadsAndPrintsAFullSizeScan() {
     QVERIFY2(std::abs(ink.left() - 20) < 1 && std::abs(ink.top() - 20) < 1 &&
                  std::abs(ink.width() - 200) < 1 && std::abs(ink.height() - 105) < 1,
              qPrintable(QStringLiteral("%1,%2 %3 x %4")
-                            .arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
+                            .arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.width())
+                            .arg(ink.height())));
 }
 
 QTEST_MAIN(PrintingTest)

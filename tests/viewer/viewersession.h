@@ -22,7 +22,7 @@ class Form3;
 class ViewerSession {
     QTemporaryDir m_dir;
 
-public:
+  public:
     const QString cardData;
     SettingsFile settings;
     Form1 main;
@@ -56,7 +56,7 @@ public:
     FileChooser& chooser() { return main.fileChooser(); }
     bool isDefault(const char* mainButton) const;
 
-private:
+  private:
     QList<std::optional<QString>> m_answers;
     QList<Opening> m_openings;
     QList<QPointer<Form3>> m_viewers;

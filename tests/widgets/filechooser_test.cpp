@@ -17,7 +17,7 @@
 
 class FileChooserTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void presetsFolderOrFileName_data();
     void presetsFolderOrFileName();
     void confirmSetsTheFileName();
@@ -26,15 +26,13 @@ private slots:
     void realDialogListsByFilterInGerman();
 };
 
-void FileChooserTest::presetsFolderOrFileName_data()
-{
+void FileChooserTest::presetsFolderOrFileName_data() {
     QTest::addColumn<bool>("withFileName");
     QTest::newRow("no file name: the start folder") << false;
     QTest::newRow("a file name: its folder and name") << true;
 }
 
-void FileChooserTest::presetsFolderOrFileName()
-{
+void FileChooserTest::presetsFolderOrFileName() {
     QFETCH(bool, withFileName);
     QTemporaryDir start;
     QTemporaryDir other;
@@ -46,9 +44,9 @@ void FileChooserTest::presetsFolderOrFileName()
     QStringList shownFiles;
     bool qtsOwnOpenDialog = false;
     chooser.setExec([&](QFileDialog& dialog) {
-        qtsOwnOpenDialog = dialog.testOption(QFileDialog::DontUseNativeDialog)
-                           && dialog.fileMode() == QFileDialog::ExistingFile
-                           && dialog.acceptMode() == QFileDialog::AcceptOpen;
+        qtsOwnOpenDialog = dialog.testOption(QFileDialog::DontUseNativeDialog) &&
+                           dialog.fileMode() == QFileDialog::ExistingFile &&
+                           dialog.acceptMode() == QFileDialog::AcceptOpen;
         shownFolder = dialog.directory().absolutePath();
         shownFiles = dialog.selectedFiles();
         return int(QDialog::Rejected);
@@ -60,8 +58,7 @@ void FileChooserTest::presetsFolderOrFileName()
         QCOMPARE(shownFiles, QStringList{file});
 }
 
-void FileChooserTest::confirmSetsTheFileName()
-{
+void FileChooserTest::confirmSetsTheFileName() {
     QTemporaryDir folder;
     const QString file = writeFile(folder.filePath("Röhren/karten.txt"), "1 A\r\n");
     FileChooser chooser(QDir::rootPath());
@@ -74,16 +71,14 @@ void FileChooserTest::confirmSetsTheFileName()
     QCOMPARE(chooser.fileName(), file);
 }
 
-void FileChooserTest::cancel_data()
-{
+void FileChooserTest::cancel_data() {
     QTest::addColumn<QString>("fileName");
     QTest::newRow("a file name before: kept") << "/tmp/17.jpg";
     QTest::newRow("no file name before: still none") << "";
 }
 
 // Another file selected in the dialog, then cancelled: reported as false, the name unchanged.
-void FileChooserTest::cancel()
-{
+void FileChooserTest::cancel() {
     QFETCH(QString, fileName);
     FileChooser chooser(QDir::rootPath());
     chooser.setFileName(fileName);
@@ -97,8 +92,7 @@ void FileChooserTest::cancel()
 
 // Qt's own dialog as the user sees it: the descriptions as the shown names, patterns matched
 // regardless of case, "*.*" listing names without a dot, German buttons.
-void FileChooserTest::realDialogListsByFilterInGerman()
-{
+void FileChooserTest::realDialogListsByFilterInGerman() {
     QVERIFY(useGerman(*QCoreApplication::instance()));
     QCOMPARE(QLocale().language(), QLocale::German);
     QTemporaryDir folder;
@@ -139,8 +133,8 @@ void FileChooserTest::realDialogListsByFilterInGerman()
                                         "alle Dateien (*.*)"}));
     QCOMPARE(buttons, QStringList({"&Öffnen", "Abbrechen"}));
     QCOMPARE(underFirst, QStringList({"Bilder", "K123.JPG", "x123y.jpg"}));
-    QCOMPARE(underAll, QStringList({"123.txt", "Bilder", "K123.JPG", "karten.txt", "LIESMICH",
-                                    "x123y.jpg"}));
+    QCOMPARE(underAll,
+             QStringList({"123.txt", "Bilder", "K123.JPG", "karten.txt", "LIESMICH", "x123y.jpg"}));
     QCOMPARE(chooser.fileName(), folder.filePath("LIESMICH"));
 }
 

@@ -25,7 +25,7 @@ bool becomesActive(QWidget* window) {
 class WindowButtonsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void refusedStateGivesTheWindowBack_data();
     void refusedStateGivesTheWindowBack();
 };
