@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/processmemory.h"
 #include "tests/search/tempfile.h"
 
 namespace {
@@ -28,15 +28,6 @@ CardText loaded(std::string_view bytes) {
 }
 
 // A figure of /proc/self/status in kilobytes.
-std::size_t statusKilobytes(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field) && line[field.size()] == ':')
-            return std::stoul(line.substr(field.size() + 1));
-    ADD_FAILURE() << field << " missing";
-    return 0;
-}
-
 // text(), the character read and the line numbers describe the same characters; a line number is
 // the number of LFs before the offset, and a line starts after the LF that ends the one before.
 void expectAgreement(const CardText& cards) {
@@ -302,10 +293,9 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
         const std::size_t fileSize = bytes.size();
         bytes = std::string();
         CardText cards;
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-        const std::size_t before = statusKilobytes("VmRSS");
-        ASSERT_EQ(cards.loadFile(path), LoadError::None);
-        const std::size_t peak = (statusKilobytes("VmHWM") - before) * 1024;
+        LoadError result = LoadError::None;
+        const std::size_t peak = peakMemoryRise([&] { result = cards.loadFile(path); });
+        ASSERT_EQ(result, LoadError::None);
         EXPECT_LE(peak, 2 * fileSize + fileSize / 16 + (6 << 20)) << "file " << fileSize;
         std::filesystem::remove(path);
     }

@@ -1,7 +1,5 @@
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "tests/processmemory.h"
 #include "viewer/pictureloading.h"
 
 namespace {
@@ -59,15 +58,6 @@ QByteArray pngWithTextChunkClaimingGigabytes() {
     qToBigEndian<quint32>(1'919'246'708, chunk.data());
     chunk += "tEXtdate:modify";
     return bytes.insert(bytes.size() - 12, chunk); // before IEND: length, type, CRC
-}
-
-qint64 statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ':';
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(prefix))
-            return std::stoll(line.substr(prefix.size()));
-    return -1;
 }
 
 } // namespace
@@ -130,10 +120,9 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture() {
         write(path, content);
     // Nothing may block or read for long: the test ending is the bound. Nor may it take memory
     // for what the file only claims.
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-    const qint64 before = statusKilobytes("VmRSS");
-    QVERIFY(loadPicture(path).isNull());
-    QCOMPARE_LE(statusKilobytes("VmHWM") - before, 32 * 1024);
+    QImage picture;
+    QCOMPARE_LE(peakMemoryRise([&] { picture = loadPicture(path); }), std::size_t(32) << 20);
+    QVERIFY(picture.isNull());
 }
 
 void PictureLoadingTest::truncatedJpegShowsWhatDecodes() {
