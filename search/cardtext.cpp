@@ -1,11 +1,14 @@
 #include "search/cardtext.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
+#include <ranges>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 #include "codepage/cp1252.h"
+#include "posix/retry.h"
+#include "search/fileparts.h"
 #include "search/findscan.h"
 #include "search/lineends.h"
 #include "search/utf8.h"
@@ -52,8 +57,46 @@ struct LineIndex {
     std::optional<std::size_t> lineEnds;
 };
 
-// Reads the file in pieces and counts the lines of each piece while it is still in the cache,
-// supposing the common case: 8-bit text with CR LF line ends.
+// A part of the file, read and counted on its own. It reads pieces and counts the lines of each
+// while it is still in the cache, supposing the common case: 8-bit text with CR LF line ends.
+// Its counter and counts start from zero at its start; joining the parts adds the LFs before it.
+struct Part {
+    FilePart range;
+    std::size_t done = 0; // bytes read
+    LineCounter counter;
+    bool counting = true;
+    bool failed = false;
+};
+
+void readPart(int fd, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
+    const LineIndexFunction countLines = fastestLineIndexer();
+    std::size_t counted = part.range.start;
+    auto countUpTo = [&](std::size_t end) {
+        part.counting = part.counting && countLines(bytes, counted, end, counts, part.counter);
+        counted = end;
+    };
+    for (std::size_t at = part.range.start; at < part.range.end;
+         at = part.range.start + part.done) {
+        const ssize_t got = retryInterrupted([&] {
+            return pread(fd, bytes + at, std::min(readPiece, part.range.end - at), off_t(at));
+        });
+        if (got < 0) {
+            part.failed = true;
+            return;
+        }
+        if (got == 0)
+            break;
+        // The part before is not read yet: a LF first is taken to end its CR, which joining the
+        // parts checks.
+        if (part.done == 0 && part.range.start > 0)
+            part.counter.crBefore = bytes[part.range.start] == '\n';
+        part.done += std::size_t(got);
+        // Each piece counted starts at a block's start.
+        countUpTo((part.range.start + part.done) / lineBlock * lineBlock);
+    }
+    countUpTo(part.range.start + part.done);
+}
+
 LoadError readWholeFile(const std::filesystem::path& path, Content& content, LineIndex& index) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -71,32 +114,43 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content, Lin
     const auto size = std::size_t(status.st_size);
     PageBuffer buffer(size);
     std::vector<std::uint32_t> counts(lineBlockCount(size));
-    const LineIndexFunction countLines = fastestLineIndexer();
+    std::vector<Part> parts;
+    for (const FilePart& range : fileParts(size))
+        parts.emplace_back().range = range;
+    {
+        std::vector<std::jthread> helpers;
+        auto read = [&](Part& part) { readPart(file.get(), buffer.bytes(), counts.data(), part); };
+        for (Part& part : parts | std::views::drop(1)) {
+            try {
+                helpers.emplace_back(read, std::ref(part));
+            } catch (const std::system_error&) {
+                read(part); // no thread to be had: this one reads the part itself
+            }
+        }
+        read(parts.front());
+    }
+    // A part that came up short means the file shrank while it was read: the text ends there.
     LineCounter counter;
     bool counting = true;
-    constexpr std::size_t piece = 256 << 10;
-    std::size_t done = 0, counted = 0;
-    auto countUpTo = [&](std::size_t end) {
-        counting = counting && countLines(buffer.bytes(), counted, end, counts.data(), counter);
-        counted = end;
-    };
-    while (done < size) {
-        ssize_t got = read(file.get(), buffer.bytes() + done, std::min(piece, size - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+    std::size_t length = 0;
+    for (const Part& part : parts) {
+        if (part.failed)
             return LoadError::CannotRead;
-        if (got == 0)
+        if (part.range.start != length)
             break;
-        done += std::size_t(got);
-        // Each piece counted starts at a block's start.
-        countUpTo(done / lineBlock * lineBlock);
+        counting = counting && part.counting &&
+                   (part.done == 0 || part.range.start == 0 ||
+                    counter.crBefore == (buffer.bytes()[part.range.start] == '\n'));
+        for (std::size_t b = part.range.start / lineBlock;
+             b * lineBlock < part.range.start + part.done; ++b)
+            counts[b] += std::uint32_t(counter.lineEnds);
+        counter = {counter.lineEnds + part.counter.lineEnds, part.counter.crBefore};
+        length += part.done;
     }
-    countUpTo(done);
-    if (counting && finishLineIndex(done, counts.data(), counter))
+    if (counting && finishLineIndex(length, counts.data(), counter))
         index.lineEnds = counter.lineEnds;
     index.counts = std::move(counts);
-    content = {std::move(buffer), done, false};
+    content = {std::move(buffer), length, false};
     return LoadError::None;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -35,13 +34,3 @@ class FileCalls {
     virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual int unlink(const std::filesystem::path& file) = 0;
 };
-
-// Repeats a call that a signal interrupted (-1 with EINTR). Not for close, which has released
-// the descriptor even when it reports EINTR.
-template <class Call> auto retryInterrupted(Call call) {
-    for (;;) {
-        auto result = call();
-        if (result >= 0 || errno != EINTR)
-            return result;
-    }
-}

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "codepage/cp1252.h"
+#include "posix/retry.h"
 
 namespace {
 

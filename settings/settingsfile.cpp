@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "posix/retry.h"
 #include "settings/posixfilecalls.h"
 #include "settings/settingsaccess.h"
 

@@ -1,10 +1,12 @@
 #include "search/cardtext.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <random>
+#include <ranges>
 #include <string>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "search/fileparts.h"
 #include "tests/processmemory.h"
 #include "tests/search/tempfile.h"
 
@@ -27,7 +30,6 @@ CardText loaded(std::string_view bytes) {
     return cards;
 }
 
-// A figure of /proc/self/status in kilobytes.
 // text(), the character read and the line numbers describe the same characters; a line number is
 // the number of LFs before the offset, and a line starts after the LF that ends the one before.
 void expectAgreement(const CardText& cards) {
@@ -73,6 +75,104 @@ TEST(CardText, LinesAgreeOverLongTexts) {
         }
         SCOPED_TRACE(character);
         expectAgreement(loaded(bytes));
+    }
+}
+
+namespace {
+
+// The text that loading makes of bytes: each lone CR and each lone LF becomes CR LF.
+std::string withCrLf(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool crBefore = i > 0 && bytes[i - 1] == '\r';
+        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (c == '\n' && !crBefore)
+            text += '\r';
+        text += c;
+        if (c == '\r' && !lfAfter)
+            text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(FileParts, TileTheFileInWholePieces) {
+    for (std::size_t size :
+         {std::size_t(0), std::size_t(1), readPiece, std::size_t(8 << 20) - 1, std::size_t(8 << 20),
+          std::size_t(18 << 20) + 2, std::size_t(100'000'023)}) {
+        SCOPED_TRACE(size);
+        const std::vector<FilePart> parts = fileParts(size);
+        ASSERT_FALSE(parts.empty());
+        EXPECT_LE(parts.size(), 4u);
+        EXPECT_EQ(parts.front().start, 0u);
+        EXPECT_EQ(parts.back().end, size);
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            EXPECT_EQ(parts[k].start % readPiece, 0u) << "part " << k;
+            EXPECT_LT(parts[k].start, std::max(parts[k].end, std::size_t(1))) << "part " << k;
+            if (k > 0) {
+                EXPECT_EQ(parts[k].start, parts[k - 1].end) << "part " << k;
+            }
+        }
+    }
+    EXPECT_EQ(fileParts(8 << 20).size(), 2u);
+    EXPECT_EQ(fileParts(100'000'023).size(), 4u);
+}
+
+// A large file's parts are read side by side, so the line ends around the start of each are
+// seen by two readers, neither of which has the other's characters yet. The same few characters
+// stand at every part's start, and nowhere else a lone line end.
+TEST(CardText, LineEndsAcrossThePartsOfALargeFile) {
+    struct Case {
+        const char* name;
+        std::string_view around; // its third character starts the part
+    };
+    const Case cases[] = {
+        {"CR LF across", "x\r\nx"},         {"lone LF first", "xx\nx"},
+        {"lone CR last", "x\rxx"},          {"CR LF, then a lone LF first", "\r\n\nx"},
+        {"lone CR, then CR LF", "x\r\r\n"},
+    };
+    constexpr std::size_t size = 18 << 20;
+    const std::vector<FilePart> parts = fileParts(size);
+    ASSERT_EQ(parts.size(), 4u);
+    const std::string_view line = "1001 ECC 85 / EF 80\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        auto fillUpTo = [&](std::size_t end) {
+            while (bytes.size() + line.size() + 2 <= end)
+                bytes += line;
+            bytes.resize(end, 'x');
+        };
+        for (const FilePart& part : parts | std::views::drop(1)) {
+            fillUpTo(part.start - 2);
+            bytes += c.around;
+        }
+        fillUpTo(size);
+        const std::string text = withCrLf(bytes);
+        std::vector<std::size_t> lineStarts{0};
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                lineStarts.push_back(i + 1);
+        CardText cards;
+        ASSERT_EQ(cards.loadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
+        ASSERT_EQ(std::size_t(cards.length()), text.size());
+        // Every place near a part's start, wherever making the line ends CR LF moved it to.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (std::none_of(parts.begin(), parts.end(), [&](const FilePart& part) {
+                    return i + 8 >= part.start && i <= part.start + 8;
+                }))
+                continue;
+            const auto line = std::size_t(
+                std::upper_bound(lineStarts.begin(), lineStarts.end(), i) - lineStarts.begin() - 1);
+            ASSERT_EQ(cards.charAt(std::int32_t(i + 1)), char16_t(text[i])) << "offset " << i;
+            ASSERT_EQ(cards.lineFromChar(std::int32_t(i)), std::int32_t(line)) << "offset " << i;
+            ASSERT_EQ(cards.lineStart(std::int32_t(line)), std::int32_t(lineStarts[line]))
+                << "offset " << i;
+        }
+        // The last line, after all the counts that joining the parts shifted.
+        EXPECT_EQ(cards.lineFromChar(cards.length() - 1), std::int32_t(lineStarts.size() - 1));
     }
 }
 
