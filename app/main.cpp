@@ -5,9 +5,9 @@
 
 #include "app/germanlanguage.h"
 #include "app/viewerfactory.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
-#include "viewer/form3.h"
+#include "viewer/viewerwindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
     SettingsFile settings(settingsFolder, userConfigFolder());
 
-    Form1 form1(settings, settingsFolder, QDir::currentPath());
-    form1.setViewerFactory([&] { return newViewer(form1, settings, settingsFolder); });
-    form1.load();
-    form1.show();
+    MainWindow mainWindow(settings, settingsFolder, QDir::currentPath());
+    mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings, settingsFolder); });
+    mainWindow.load();
+    mainWindow.show();
     return app.exec();
 }

@@ -2,13 +2,15 @@
 
 #include <utility>
 
-#include "mainwindow/form1.h"
-#include "viewer/form3.h"
+#include "mainwindow/mainwindow.h"
+#include "viewer/viewerwindow.h"
 
-Form3* newViewer(Form1& main, SettingsFile& settings, std::filesystem::path settingsFolder) {
-    auto* viewer = new Form3({main.fileChooser(), settings, std::move(settingsFolder),
-                              [&main] { return main.cardNumber(); }, &main});
-    QObject::connect(viewer, &Form3::closedByCommand, &main, &Form1::giveDefaultToSearch);
+ViewerWindow* newViewer(MainWindow& main, SettingsFile& settings,
+                        std::filesystem::path settingsFolder) {
+    auto* viewer = new ViewerWindow({main.fileChooser(), settings, std::move(settingsFolder),
+                                     [&main] { return main.cardNumber(); }, &main});
+    QObject::connect(viewer, &ViewerWindow::closedByCommand, &main,
+                     &MainWindow::giveDefaultToSearch);
     viewer->load();
     return viewer;
 }

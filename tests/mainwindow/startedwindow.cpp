@@ -18,14 +18,14 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
 
 StartedWindow::StartedWindow(const QByteArray& cards)
     : settings(std::filesystem::path(folder.path().toStdU16String()), {}),
-      form(settings, std::filesystem::path(folder.path().toStdU16String()), folder.path()) {
+      window(settings, std::filesystem::path(folder.path().toStdU16String()), folder.path()) {
     const QString cardFile = writeFile(folder.filePath(QStringLiteral("karten.txt")), cards);
     if (settings.storeCardDataPath(cardFile.toStdU16String()) != WriteResult::Done)
         qFatal("cannot store the card data path");
-    form.load();
-    form.show();
+    window.load();
+    window.show();
     // Generous: the first window of a test run waits for the X server and fonts to warm up.
-    if (!QTest::qWaitForWindowActive(&form, 20000))
+    if (!QTest::qWaitForWindowActive(&window, 20000))
         qFatal("the main window did not become active");
 }
 

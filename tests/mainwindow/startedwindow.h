@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
 
 // The example card data: "ECC 85" at offsets 5 and 34.
@@ -22,12 +22,12 @@ class StartedWindow {
     explicit StartedWindow(const QByteArray& cards = exampleCards);
 
     template <typename Widget> Widget* control(const char* name) {
-        return form.findChild<Widget*>(QString::fromUtf8(name));
+        return window.findChild<Widget*>(QString::fromUtf8(name));
     }
 
     QTemporaryDir folder;
     SettingsFile settings;
-    Form1 form;
+    MainWindow window;
 };
 
 // Sends a key to the widget that has the focus, as the keyboard does.

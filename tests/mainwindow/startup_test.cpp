@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
 #include "tests/mainwindow/startedwindow.h"
 
@@ -29,24 +29,24 @@ std::filesystem::path fsPath(const QString& path) {
 class Start {
   public:
     Start(const QString& folder, QString pick = {}, const QString& fallback = {})
-        : settings(fsPath(folder), fsPath(fallback)), form(settings, fsPath(folder), folder),
+        : settings(fsPath(folder), fsPath(fallback)), window(settings, fsPath(folder), folder),
           m_pick(std::move(pick)) {
-        form.fileChooser().setExec([this](QFileDialog& dialog) {
+        window.fileChooser().setExec([this](QFileDialog& dialog) {
             ++chooserShown;
-            shownBeforeWindow = !form.isVisible();
+            shownBeforeWindow = !window.isVisible();
             if (m_pick.isEmpty())
                 return int(QDialog::Rejected);
             dialog.selectFile(m_pick);
             return int(QDialog::Accepted);
         });
-        form.load();
+        window.load();
     }
 
-    std::u16string cards() const { return form.cards().text(); }
-    bool optionOn() { return form.findChild<QAction*>("menü_leerzeichen")->isChecked(); }
+    std::u16string cards() const { return window.cards().text(); }
+    bool optionOn() { return window.findChild<QAction*>("menü_leerzeichen")->isChecked(); }
 
     SettingsFile settings;
-    Form1 form;
+    MainWindow window;
     int chooserShown = 0;
     bool shownBeforeWindow = false;
 
@@ -95,7 +95,7 @@ void StartupTest::firstStartCancelled() {
         QVERIFY(first.shownBeforeWindow);
         QVERIFY(first.cards().empty());
         QVERIFY(!first.optionOn()); // created checked, replaced by the stored 0
-        QCOMPARE(first.form.searchState().position, 0);
+        QCOMPARE(first.window.searchState().position, 0);
         QVERIFY(QFile::exists(folder.filePath("Zendolaris.cfg")));
         QCOMPARE(settingsBytes(folder.path()), QByteArray());
     }
@@ -183,9 +183,9 @@ void StartupTest::unreadableSettingsStartAsFirstStart() {
     QCOMPARE(start.cards(), exampleText);
     QVERIFY(!start.optionOn());
     // The toggle keeps its new mark for the run although it cannot be stored.
-    start.form.findChild<QAction*>("menü_leerzeichen")->trigger();
+    start.window.findChild<QAction*>("menü_leerzeichen")->trigger();
     QVERIFY(start.optionOn());
-    QVERIFY(start.form.spacesOption());
+    QVERIFY(start.window.spacesOption());
 }
 
 void StartupTest::pathLengthLimit_data() {
@@ -210,11 +210,11 @@ void StartupTest::pathLengthLimit() {
     QCOMPARE(cardFile.size(), length);
 
     Start start(folder.path());
-    start.form.fileChooser().setExec([&cardFile](QFileDialog& dialog) {
+    start.window.fileChooser().setExec([&cardFile](QFileDialog& dialog) {
         dialog.selectFile(cardFile);
         return int(QDialog::Accepted);
     });
-    start.form.findChild<QAction*>("menü_laden")->trigger();
+    start.window.findChild<QAction*>("menü_laden")->trigger();
     QCOMPARE(start.cards(), exampleText);
     QCOMPARE(rememberedPath(folder.path()), (remembered ? cardFile : previous).toStdU16String());
 }
@@ -223,7 +223,7 @@ void StartupTest::optionStoredInRecord3() {
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
     Start start(folder.path());
-    QAction* option = start.form.findChild<QAction*>("menü_leerzeichen");
+    QAction* option = start.window.findChild<QAction*>("menü_leerzeichen");
     // Stored in the program folder whatever folder is current meanwhile.
     const QString current = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
@@ -242,18 +242,18 @@ void StartupTest::loadCommandKeepsTheShownResult() {
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    const SearchState before = started.form.searchState();
+    const SearchState before = started.window.searchState();
     QCOMPARE(before.card, u"1002");
     const QString other = writeFile(started.folder.filePath("andere.txt"), "7 EF 86\r\n");
-    started.form.fileChooser().setExec([&other](QFileDialog& dialog) {
+    started.window.fileChooser().setExec([&other](QFileDialog& dialog) {
         dialog.selectFile(other);
         return int(QDialog::Accepted);
     });
-    started.form.findChild<QAction*>("menü_laden")->trigger();
+    started.window.findChild<QAction*>("menü_laden")->trigger();
 
-    QCOMPARE(started.form.cards().text(), u"7 EF 86\r\n");
+    QCOMPARE(started.window.cards().text(), u"7 EF 86\r\n");
     QCOMPARE(rememberedPath(started.folder.path()), other.toStdU16String());
-    const SearchState& after = started.form.searchState();
+    const SearchState& after = started.window.searchState();
     QCOMPARE(after.card, before.card);
     QCOMPARE(after.position, before.position);
     QCOMPARE(after.previousPosition, before.previousPosition);
@@ -266,15 +266,15 @@ void StartupTest::loadCommandKeepsTheShownResult() {
 // A picture left in the chooser, as the viewer leaves it.
 void StartupTest::cancelledLoadStoresNothing() {
     StartedWindow started;
-    FileChooser& chooser = started.form.fileChooser();
+    FileChooser& chooser = started.window.fileChooser();
     const QString picture = started.folder.filePath("17.jpg");
     chooser.setFileName(picture);
     chooser.setExec([](QFileDialog&) { return int(QDialog::Rejected); });
     const QByteArray before = settingsBytes(started.folder.path());
-    started.form.findChild<QAction*>("menü_laden")->trigger();
+    started.window.findChild<QAction*>("menü_laden")->trigger();
     QCOMPARE(settingsBytes(started.folder.path()), before);
     QCOMPARE(chooser.fileName(), picture);
-    QCOMPARE(started.form.cards().text(), exampleText);
+    QCOMPARE(started.window.cards().text(), exampleText);
 }
 
 void StartupTest::failedLoadKeepsTheOldCardData_data() {
@@ -311,16 +311,16 @@ void StartupTest::failedLoadKeepsTheOldCardData() {
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 31) + 1));
     }
     const QByteArray before = settingsBytes(started.folder.path());
-    started.form.fileChooser().setExec([&bad](QFileDialog& dialog) {
+    started.window.fileChooser().setExec([&bad](QFileDialog& dialog) {
         dialog.selectFile(bad);
         return int(QDialog::Accepted);
     });
-    started.form.findChild<QAction*>("menü_laden")->trigger();
-    QCOMPARE(started.form.fileChooser().fileName(), bad);
+    started.window.findChild<QAction*>("menü_laden")->trigger();
+    QCOMPARE(started.window.fileChooser().fileName(), bad);
 
     QCOMPARE(settingsBytes(started.folder.path()), before);
-    QCOMPARE(started.form.cards().text(), exampleText);
-    started.form.setSearchText(u"ecc 85");
+    QCOMPARE(started.window.cards().text(), exampleText);
+    started.window.setSearchText(u"ecc 85");
     started.control<QPushButton>("Command1")->click();
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
 }

@@ -18,8 +18,8 @@ const char* const threeLines = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n10
 
 // A main window with its card text and lookup, started up and with the focus in the search box,
 // whose GotFocus handler has marked the next search as fresh.
-struct Form1 {
-    explicit Form1(std::string_view cardData) {
+struct MainWindow {
+    explicit MainWindow(std::string_view cardData) {
         EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", cardData)), LoadError::None);
         window.lookup = &lookup;
         lookup.resetPosition();
@@ -46,29 +46,29 @@ struct Form1 {
 } // namespace
 
 TEST(CardLookup, ThreeLineExample) {
-    Form1 form(threeLines);
-    form.typeAndSearch(u"ecc 85");
-    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    EXPECT_EQ(form.lookup.state().card, u"1001");
-    EXPECT_TRUE(form.window.viewerEnabled);
-    EXPECT_EQ(form.lookup.state().position, 0);
+    MainWindow main(threeLines);
+    main.typeAndSearch(u"ecc 85");
+    EXPECT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
+    EXPECT_EQ(main.lookup.state().card, u"1001");
+    EXPECT_TRUE(main.window.viewerEnabled);
+    EXPECT_EQ(main.lookup.state().position, 0);
 
-    form.lookup.search();
-    EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-    EXPECT_EQ(form.lookup.state().position, 6);
+    main.lookup.search();
+    EXPECT_EQ(main.shown(), u"1002 | EL 84 / ECC 85");
+    EXPECT_EQ(main.lookup.state().position, 6);
 
-    form.lookup.search();
-    EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
-    EXPECT_EQ(form.window.cardNumberBox, u"");
-    EXPECT_EQ(form.window.tubeBox, u"");
-    EXPECT_EQ(form.lookup.state().card, u"");
-    EXPECT_EQ(form.lookup.state().position, 35);
-    EXPECT_TRUE(form.window.viewerEnabled) << "a miss after a hit leaves the viewer button";
-    EXPECT_EQ(form.window.selectionLength, 6u);
+    main.lookup.search();
+    EXPECT_EQ(main.shown(), u"nicht gefunden :-(");
+    EXPECT_EQ(main.window.cardNumberBox, u"");
+    EXPECT_EQ(main.window.tubeBox, u"");
+    EXPECT_EQ(main.lookup.state().card, u"");
+    EXPECT_EQ(main.lookup.state().position, 35);
+    EXPECT_TRUE(main.window.viewerEnabled) << "a miss after a hit leaves the viewer button";
+    EXPECT_EQ(main.window.selectionLength, 6u);
 
-    form.lookup.search();
-    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    EXPECT_EQ(form.lookup.state().position, 0);
+    main.lookup.search();
+    EXPECT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
+    EXPECT_EQ(main.lookup.state().position, 0);
 }
 
 // Consecutive searches with Enter in the search box and weitersuchen ticked.
@@ -108,12 +108,12 @@ TEST(CardLookup, ContinuedSearchSequences) {
         {"umlaut in another case", "1001 R\xD6HRE\r\n", u"röhre", {u"1001 | RÖHRE"}},
     };
     for (const auto& c : cases) {
-        Form1 form(c.cardData);
-        form.typeAndSearch(c.term);
+        MainWindow main(c.cardData);
+        main.typeAndSearch(c.term);
         for (std::size_t i = 0; i < c.shown.size(); ++i) {
             if (i > 0)
-                form.lookup.search();
-            EXPECT_EQ(form.shown(), c.shown[i]) << c.name << ", search " << i + 1;
+                main.lookup.search();
+            EXPECT_EQ(main.shown(), c.shown[i]) << c.name << ", search " << i + 1;
         }
     }
 }
@@ -122,24 +122,24 @@ TEST(CardLookup, SearchAfterAMissShowsTheFirstHitEitherWay) {
     for (auto focus : {FakeWindow::Focus::SearchBox, FakeWindow::Focus::Elsewhere}) {
         const bool elsewhere = focus == FakeWindow::Focus::Elsewhere;
         SCOPED_TRACE(elsewhere ? "focus elsewhere" : "focus in the search box");
-        Form1 form(threeLines);
-        form.typeAndSearch(u"ecc 85");
-        form.lookup.search();
-        form.window.focus = focus; // for instance a click on "suchen"
-        form.lookup.search();
-        ASSERT_EQ(form.shown(), u"nicht gefunden :-(");
-        EXPECT_EQ(form.window.focus, FakeWindow::Focus::SearchBox);
+        MainWindow main(threeLines);
+        main.typeAndSearch(u"ecc 85");
+        main.lookup.search();
+        main.window.focus = focus; // for instance a click on "suchen"
+        main.lookup.search();
+        ASSERT_EQ(main.shown(), u"nicht gefunden :-(");
+        EXPECT_EQ(main.window.focus, FakeWindow::Focus::SearchBox);
         // GotFocus has reset the search and the buttons, but left the label shown.
-        EXPECT_EQ(form.lookup.state().freshSearch, elsewhere);
-        EXPECT_EQ(form.lookup.state().position, elsewhere ? 0 : 35);
-        EXPECT_EQ(form.window.viewerEnabled, !elsewhere);
+        EXPECT_EQ(main.lookup.state().freshSearch, elsewhere);
+        EXPECT_EQ(main.lookup.state().position, elsewhere ? 0 : 35);
+        EXPECT_EQ(main.window.viewerEnabled, !elsewhere);
 
-        form.lookup.search();
-        EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-        EXPECT_EQ(form.lookup.state().position, 0);
-        form.lookup.search();
-        EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-        EXPECT_EQ(form.lookup.state().position, 6);
+        main.lookup.search();
+        EXPECT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
+        EXPECT_EQ(main.lookup.state().position, 0);
+        main.lookup.search();
+        EXPECT_EQ(main.shown(), u"1002 | EL 84 / ECC 85");
+        EXPECT_EQ(main.lookup.state().position, 6);
     }
 }
 
@@ -159,78 +159,78 @@ TEST(CardLookup, SearchBoxHandlersResetTheSearch) {
         {"GotFocus", &CardLookup::searchBoxFocused, false, true},
     };
     for (const auto& c : cases) {
-        Form1 form(threeLines);
-        form.typeAndSearch(u"ecc 85");
-        form.lookup.search();
-        form.lookup.search();
-        form.window.continueTicked = false;
-        form.lookup.search();
-        ASSERT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-        ASSERT_TRUE(form.window.viewerDefault);
-        ASSERT_EQ(form.lookup.state().previousPosition, 6);
-        form.window.notFoundShown = true;
-        form.window.selectionLength = 0;
+        MainWindow main(threeLines);
+        main.typeAndSearch(u"ecc 85");
+        main.lookup.search();
+        main.lookup.search();
+        main.window.continueTicked = false;
+        main.lookup.search();
+        ASSERT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
+        ASSERT_TRUE(main.window.viewerDefault);
+        ASSERT_EQ(main.lookup.state().previousPosition, 6);
+        main.window.notFoundShown = true;
+        main.window.selectionLength = 0;
 
-        (form.lookup.*c.handler)();
-        EXPECT_EQ(form.window.notFoundShown, !c.hidesNotFound) << c.name;
-        EXPECT_FALSE(form.window.viewerEnabled) << c.name;
-        EXPECT_TRUE(form.window.searchDefault) << c.name;
-        EXPECT_FALSE(form.window.viewerDefault) << c.name;
-        EXPECT_EQ(form.window.selectionLength, c.selectsAll ? 6u : 0u) << c.name;
-        EXPECT_EQ(form.window.cardNumberBox, u"") << c.name;
-        EXPECT_EQ(form.window.tubeBox, u"") << c.name;
-        EXPECT_EQ(form.window.searchBox, u"ecc 85") << c.name;
-        EXPECT_TRUE(form.lookup.state().freshSearch) << c.name;
-        EXPECT_EQ(form.lookup.state().position, 0) << c.name;
-        EXPECT_EQ(form.lookup.state().previousPosition, 6) << c.name;
-        EXPECT_EQ(form.lookup.state().card, u"1001") << c.name;
+        (main.lookup.*c.handler)();
+        EXPECT_EQ(main.window.notFoundShown, !c.hidesNotFound) << c.name;
+        EXPECT_FALSE(main.window.viewerEnabled) << c.name;
+        EXPECT_TRUE(main.window.searchDefault) << c.name;
+        EXPECT_FALSE(main.window.viewerDefault) << c.name;
+        EXPECT_EQ(main.window.selectionLength, c.selectsAll ? 6u : 0u) << c.name;
+        EXPECT_EQ(main.window.cardNumberBox, u"") << c.name;
+        EXPECT_EQ(main.window.tubeBox, u"") << c.name;
+        EXPECT_EQ(main.window.searchBox, u"ecc 85") << c.name;
+        EXPECT_TRUE(main.lookup.state().freshSearch) << c.name;
+        EXPECT_EQ(main.lookup.state().position, 0) << c.name;
+        EXPECT_EQ(main.lookup.state().previousPosition, 6) << c.name;
+        EXPECT_EQ(main.lookup.state().card, u"1001") << c.name;
     }
 }
 
 TEST(CardLookup, WithoutContinueEverySearchIsFreshAndHandsEnterToTheViewer) {
-    Form1 form(threeLines);
-    form.window.continueTicked = false;
-    form.typeAndSearch(u"ecc 85");
-    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    EXPECT_FALSE(form.window.searchDefault);
-    EXPECT_TRUE(form.window.viewerDefault);
-    form.lookup.search();
-    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
+    MainWindow main(threeLines);
+    main.window.continueTicked = false;
+    main.typeAndSearch(u"ecc 85");
+    EXPECT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
+    EXPECT_FALSE(main.window.searchDefault);
+    EXPECT_TRUE(main.window.viewerDefault);
+    main.lookup.search();
+    EXPECT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
 
-    form.window.continueTicked = true;
-    form.lookup.search();
-    EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
-    EXPECT_TRUE(form.window.viewerDefault)
+    main.window.continueTicked = true;
+    main.lookup.search();
+    EXPECT_EQ(main.shown(), u"1002 | EL 84 / ECC 85");
+    EXPECT_TRUE(main.window.viewerDefault)
         << "a hit with weitersuchen ticked leaves the default button";
 }
 
 TEST(CardLookup, SpacesOptionRewritesTheTermOnceAndThenContinues) {
-    Form1 form(threeLines);
-    form.window.spacesChecked = true;
-    form.typeAndSearch(u"ECC85");
-    EXPECT_EQ(form.window.searchBox, u"ECC 85");
-    EXPECT_EQ(form.window.textChanges, 2) << "the typing and the rewrite";
-    EXPECT_EQ(form.shown(), u"1001 | ECC 85 / EF 80");
-    form.lookup.search();
-    EXPECT_EQ(form.window.textChanges, 2) << "the same text written again raises nothing";
-    EXPECT_EQ(form.shown(), u"1002 | EL 84 / ECC 85");
+    MainWindow main(threeLines);
+    main.window.spacesChecked = true;
+    main.typeAndSearch(u"ECC85");
+    EXPECT_EQ(main.window.searchBox, u"ECC 85");
+    EXPECT_EQ(main.window.textChanges, 2) << "the typing and the rewrite";
+    EXPECT_EQ(main.shown(), u"1001 | ECC 85 / EF 80");
+    main.lookup.search();
+    EXPECT_EQ(main.window.textChanges, 2) << "the same text written again raises nothing";
+    EXPECT_EQ(main.shown(), u"1002 | EL 84 / ECC 85");
 }
 
 TEST(CardLookup, MissWhoseRewriteChangedTheTermResetsTheButtons) {
-    Form1 form("1001 ABC1\r\n");
-    form.window.continueTicked = false;
-    form.typeAndSearch(u"abc1");
-    ASSERT_EQ(form.shown(), u"1001 | ABC1");
-    ASSERT_TRUE(form.window.viewerDefault);
+    MainWindow main("1001 ABC1\r\n");
+    main.window.continueTicked = false;
+    main.typeAndSearch(u"abc1");
+    ASSERT_EQ(main.shown(), u"1001 | ABC1");
+    ASSERT_TRUE(main.window.viewerDefault);
     // The user checks the spaces option in the menu, which leaves the search box alone, and
     // searches again.
-    form.window.spacesChecked = true;
-    form.lookup.search();
-    EXPECT_EQ(form.window.searchBox, u"abc 1");
-    EXPECT_EQ(form.shown(), u"nicht gefunden :-(");
-    EXPECT_FALSE(form.window.viewerEnabled);
-    EXPECT_TRUE(form.window.searchDefault);
-    EXPECT_FALSE(form.window.viewerDefault);
+    main.window.spacesChecked = true;
+    main.lookup.search();
+    EXPECT_EQ(main.window.searchBox, u"abc 1");
+    EXPECT_EQ(main.shown(), u"nicht gefunden :-(");
+    EXPECT_FALSE(main.window.viewerEnabled);
+    EXPECT_TRUE(main.window.searchDefault);
+    EXPECT_FALSE(main.window.viewerDefault);
 }
 
 // The worked table of the continued search, through a catalogue far beyond 16-bit offsets.
@@ -248,33 +248,33 @@ TEST(CardLookup, ContinuedSearchThroughALargeCatalogueWrapsRound) {
         cardData += number + (hit ? " EL 84 / ECC 85" : " EL 84 / EF 80") + "\r\n";
     }
     ASSERT_GT(cardData.size(), 4'000'000u);
-    Form1 form(cardData);
+    MainWindow main(cardData);
     const std::size_t n = occurrences.size();
     auto p = [&](std::size_t k) {
         return occurrences[k - 1] + 1;
     }; // one past occurrence k, 1-based
 
-    form.typeAndSearch(u"ecc 85");
-    ASSERT_EQ(form.window.cardNumberBox, cardsOf[0]);
-    ASSERT_EQ(form.lookup.state().position, 0);
+    main.typeAndSearch(u"ecc 85");
+    ASSERT_EQ(main.window.cardNumberBox, cardsOf[0]);
+    ASSERT_EQ(main.lookup.state().position, 0);
     for (std::size_t k = 2; k <= n; ++k) {
-        form.lookup.search();
-        ASSERT_EQ(form.window.cardNumberBox, cardsOf[k - 1]) << "search " << k;
-        ASSERT_EQ(form.lookup.state().position, p(k - 1)) << "search " << k;
-        ASSERT_EQ(form.lookup.state().previousPosition, k == 2 ? 0 : p(k - 2)) << "search " << k;
+        main.lookup.search();
+        ASSERT_EQ(main.window.cardNumberBox, cardsOf[k - 1]) << "search " << k;
+        ASSERT_EQ(main.lookup.state().position, p(k - 1)) << "search " << k;
+        ASSERT_EQ(main.lookup.state().previousPosition, k == 2 ? 0 : p(k - 2)) << "search " << k;
     }
-    form.lookup.search();
-    EXPECT_TRUE(form.window.notFoundShown);
-    EXPECT_EQ(form.lookup.state().position, p(n));
-    EXPECT_EQ(form.lookup.state().previousPosition, p(n - 1));
-    form.lookup.search();
-    EXPECT_EQ(form.window.cardNumberBox, cardsOf[0]);
-    EXPECT_EQ(form.lookup.state().position, 0);
-    EXPECT_EQ(form.lookup.state().previousPosition, p(n));
-    form.lookup.search();
-    EXPECT_EQ(form.window.cardNumberBox, cardsOf[1]);
-    EXPECT_EQ(form.lookup.state().position, p(1));
-    EXPECT_EQ(form.lookup.state().previousPosition, 0);
+    main.lookup.search();
+    EXPECT_TRUE(main.window.notFoundShown);
+    EXPECT_EQ(main.lookup.state().position, p(n));
+    EXPECT_EQ(main.lookup.state().previousPosition, p(n - 1));
+    main.lookup.search();
+    EXPECT_EQ(main.window.cardNumberBox, cardsOf[0]);
+    EXPECT_EQ(main.lookup.state().position, 0);
+    EXPECT_EQ(main.lookup.state().previousPosition, p(n));
+    main.lookup.search();
+    EXPECT_EQ(main.window.cardNumberBox, cardsOf[1]);
+    EXPECT_EQ(main.lookup.state().position, p(1));
+    EXPECT_EQ(main.lookup.state().previousPosition, 0);
 }
 
 TEST(CardLookup, RandomBytesAsCardData) {
@@ -283,31 +283,31 @@ TEST(CardLookup, RandomBytesAsCardData) {
     for (auto& b : bytes)
         b = char((seed = seed * 1103515245u + 12345u) >> 24);
     bytes.replace(30000, 4, "\xF6Q7z");
-    Form1 form(bytes);
-    form.typeAndSearch(u"öq7Z");
-    ASSERT_FALSE(form.window.notFoundShown);
+    MainWindow main(bytes);
+    main.typeAndSearch(u"öq7Z");
+    ASSERT_FALSE(main.window.notFoundShown);
     // The hit line's text up to its first space, and from there to the next CR.
-    const std::u16string text = form.cards.text();
+    const std::u16string text = main.cards.text();
     const std::size_t hit = text.find(u"öQ7z");
     const std::size_t lineStart = text.rfind(u'\n', hit) + 1;
     const std::size_t space = text.find(u' ', lineStart);
     ASSERT_NE(space, std::u16string::npos);
-    EXPECT_EQ(form.lookup.state().card, text.substr(lineStart, space - lineStart));
-    EXPECT_EQ(form.window.cardNumberBox, form.lookup.state().card);
-    EXPECT_EQ(form.window.tubeBox, text.substr(space + 1, text.find(u'\r', space) - space - 1));
+    EXPECT_EQ(main.lookup.state().card, text.substr(lineStart, space - lineStart));
+    EXPECT_EQ(main.window.cardNumberBox, main.lookup.state().card);
+    EXPECT_EQ(main.window.tubeBox, text.substr(space + 1, text.find(u'\r', space) - space - 1));
 }
 
 TEST(CardLookup, SearchInA50MbLineWithoutASpace) {
     std::string cardData(50'000'000, 'x');
     cardData.replace(cardData.size() - 10, 5, "ECC85");
-    Form1 form(cardData);
-    form.typeAndSearch(u"ecc85");
-    ASSERT_FALSE(form.window.notFoundShown);
+    MainWindow main(cardData);
+    main.typeAndSearch(u"ecc85");
+    ASSERT_FALSE(main.window.notFoundShown);
     // The card number runs from the start of the line to the end of the text.
-    EXPECT_EQ(form.window.cardNumberBox.size(), cardData.size());
-    EXPECT_EQ(form.window.cardNumberBox.substr(form.window.cardNumberBox.size() - 10),
+    EXPECT_EQ(main.window.cardNumberBox.size(), cardData.size());
+    EXPECT_EQ(main.window.cardNumberBox.substr(main.window.cardNumberBox.size() - 10),
               u"ECC85xxxxx");
-    EXPECT_EQ(form.window.tubeBox, u"");
+    EXPECT_EQ(main.window.tubeBox, u"");
 }
 
 namespace {

@@ -16,12 +16,12 @@
 #include "tests/viewer/printedpage.h"
 #include "tests/viewer/viewersession.h"
 #include "viewer/cardprinting.h"
-#include "viewer/form3.h"
+#include "viewer/viewerwindow.h"
 
 // Runs under with-cups: a CUPS server of its own whose default printer is a cups-pdf queue.
 namespace {
 
-QPushButton* printButton(Form3* viewer) {
+QPushButton* printButton(ViewerWindow* viewer) {
     return viewer->findChild<QPushButton*>(QStringLiteral("Command3"));
 }
 
@@ -67,7 +67,7 @@ void CupsPrintTest::printsEachPressOnItsOwnPage() {
     const QString picture = session.path(QStringLiteral("123.png"));
     QVERIFY(dark.save(picture));
     session.answer({picture});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
@@ -120,7 +120,7 @@ void CupsPrintTest::failsWithTheMessage() {
     session.findCard();
     const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(400, 210));
     session.answer({choosePicture ? std::optional(picture) : std::nullopt});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     viewer->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(width);
     QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
@@ -131,7 +131,7 @@ void CupsPrintTest::serverStoppedWhilePrinting() {
     ViewerSession session;
     session.findCard();
     session.answer({session.writePicture(QStringLiteral("123.jpg"), QSize(400, 210))});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     QVERIFY2(!info.isNull(), "the test server's PDF queue");

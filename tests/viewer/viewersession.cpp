@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/viewerfactory.h"
-#include "viewer/form3.h"
+#include "viewer/viewerwindow.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::filesystem::path fsPath(const QString& path) {
 
 bool viewerVisible() {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<Form3*>(window) && window->isVisible())
+        if (qobject_cast<ViewerWindow*>(window) && window->isVisible())
             return true;
     return false;
 }
@@ -75,12 +75,12 @@ void ViewerSession::findCard(bool continueSearch) {
 }
 
 ViewerSession::~ViewerSession() {
-    for (const QPointer<Form3>& viewer : m_viewers)
+    for (const QPointer<ViewerWindow>& viewer : m_viewers)
         delete viewer.data();
 }
 
-QPointer<Form3> ViewerSession::openViewer(SettingsFile& viewerSettings) {
-    QPointer<Form3> viewer = newViewer(main, viewerSettings, fsPath(m_dir.path()));
+QPointer<ViewerWindow> ViewerSession::openViewer(SettingsFile& viewerSettings) {
+    QPointer<ViewerWindow> viewer = newViewer(main, viewerSettings, fsPath(m_dir.path()));
     m_viewers.append(viewer);
     viewer->show();
     viewer->activateWindow();

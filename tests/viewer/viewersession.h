@@ -12,10 +12,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
 
-class Form3;
+class ViewerWindow;
 
 // A main window over settings in a folder of its own, with the shared chooser answering from a
 // list instead of waiting for a user, and card data loaded, by default "123 ECC 85".
@@ -25,7 +25,7 @@ class ViewerSession {
   public:
     const QString cardData;
     SettingsFile settings;
-    Form1 main;
+    MainWindow main;
 
     // What the chooser showed at one opening.
     struct Opening {
@@ -49,8 +49,8 @@ class ViewerSession {
     const QList<Opening>& openings() const { return m_openings; }
 
     // A viewer as "Anzeigen >>" opens it, shown and active; null when it does not get active.
-    QPointer<Form3> openViewer() { return openViewer(settings); }
-    QPointer<Form3> openViewer(SettingsFile& viewerSettings);
+    QPointer<ViewerWindow> openViewer() { return openViewer(settings); }
+    QPointer<ViewerWindow> openViewer(SettingsFile& viewerSettings);
 
     std::u16string record2() { return settings.readLastPicture().value_or(u"(unreadable)"); }
     FileChooser& chooser() { return main.fileChooser(); }
@@ -59,7 +59,7 @@ class ViewerSession {
   private:
     QList<std::optional<QString>> m_answers;
     QList<Opening> m_openings;
-    QList<QPointer<Form3>> m_viewers;
+    QList<QPointer<ViewerWindow>> m_viewers;
 };
 
 // Runs action and tells the message box that it showed as "title|text|icon|buttons", after

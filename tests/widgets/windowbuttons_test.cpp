@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include "mainwindow/form2.h"
+#include "mainwindow/aboutwindow.h"
 #include "tests/viewer/viewersession.h"
-#include "viewer/form3.h"
+#include "viewer/viewerwindow.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ void WindowButtonsTest::refusedStateGivesTheWindowBack() {
     session.main.show();
     QVERIFY(becomesActive(&session.main));
     QPointer<QWidget> shown = &session.main;
-    std::unique_ptr<Form2> about;
+    std::unique_ptr<AboutWindow> about;
     if (window == u"Info") {
-        about = std::make_unique<Form2>();
+        about = std::make_unique<AboutWindow>();
         about->show();
         QVERIFY(becomesActive(about.get()));
         shown = about.get();

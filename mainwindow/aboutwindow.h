@@ -7,10 +7,10 @@ class QWidget;
 
 // The About window: name and version and the maker's line over a background picture.
 // Top-level without an owner, deleted when closed; "schließen", Enter and Esc close it.
-class Form2 : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit Form2(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
 
   protected:
     void showEvent(QShowEvent* event) override;

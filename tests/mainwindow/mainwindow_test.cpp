@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QTest>
 
-#include "mainwindow/form2.h"
+#include "mainwindow/aboutwindow.h"
 #include "mainwindow/searchbox.h"
 #include "tests/mainwindow/startedwindow.h"
 
@@ -28,10 +28,10 @@ QString accessibleName(QObject* object) {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }
 
-QList<Form2*> aboutWindows() {
-    QList<Form2*> found;
+QList<AboutWindow*> aboutWindows() {
+    QList<AboutWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* about = qobject_cast<Form2*>(widget); about && about->isVisible())
+        if (auto* about = qobject_cast<AboutWindow*>(widget); about && about->isVisible())
             found << about;
     return found;
 }
@@ -48,7 +48,7 @@ QRect frameOf(QWidget* window) {
 Q_DECLARE_METATYPE(Shown)
 Q_DECLARE_METATYPE(QList<Shown>)
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void controlsAtTheirPlaces_data();
@@ -75,7 +75,7 @@ class Form1Test : public QObject {
     void windowsOpenWhereTheWindowManagerPutsThem();
 };
 
-void Form1Test::controlsAtTheirPlaces_data() {
+void MainWindowTest::controlsAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
     QTest::newRow("Text3") << "Text3" << QRect(1080, 600, 1935, 285);
@@ -90,30 +90,30 @@ void Form1Test::controlsAtTheirPlaces_data() {
     QTest::newRow("Image1") << "Image1" << QRect(1080, -120, 2400, 3135);
 }
 
-void Form1Test::controlsAtTheirPlaces() {
+void MainWindowTest::controlsAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     StartedWindow started;
-    auto* control = started.form.findChild<QWidget*>(name);
+    auto* control = started.window.findChild<QWidget*>(name);
     QVERIFY(control);
     const QRect pixels(twips.x() / 15, twips.y() / 15, qRound(twips.width() / 15.0),
                        qRound(twips.height() / 15.0));
     QCOMPARE(control->geometry(), pixels);
 }
 
-void Form1Test::windowAndInitialStates() {
+void MainWindowTest::windowAndInitialStates() {
     StartedWindow started;
-    Form1& form = started.form;
-    QCOMPARE(form.windowTitle(), QString("Reriruzazavariv"));
-    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    MainWindow& window = started.window;
+    QCOMPARE(window.windowTitle(), QString("Reriruzazavariv"));
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.minimumSize(), window.maximumSize());
     auto* client = started.control<QWidget>("Text1")->parentWidget();
     QCOMPARE(client->size(), QSize(306, 168));
-    QCOMPARE(form.height(), form.findChild<QMenuBar*>()->height() + 168);
-    QCOMPARE(form.width(), 306);
+    QCOMPARE(window.height(), window.findChild<QMenuBar*>()->height() + 168);
+    QCOMPARE(window.width(), 306);
 
     // Stacking order, front to back, among the controls that share the client area.
     const QStringList frontToBack{"Text3", "Text2",  "Command2", "Check1", "Command1",
@@ -170,15 +170,15 @@ void Form1Test::windowAndInitialStates() {
     QCOMPARE(started.control<QLabel>("Image1")->pixmap().size(), QSize(160, 209));
     QCOMPARE(accessibleName(started.control<QLabel>("Image1")), QString("Röhrenbild"));
 
-    const SearchState& state = form.searchState();
+    const SearchState& state = window.searchState();
     QVERIFY(state.card.empty());
     QCOMPARE(state.position, 0);
     QCOMPARE(state.previousPosition, 0);
 }
 
-void Form1Test::menus() {
+void MainWindowTest::menus() {
     StartedWindow started;
-    QMenuBar* bar = started.form.findChild<QMenuBar*>();
+    QMenuBar* bar = started.window.findChild<QMenuBar*>();
     QVERIFY(bar);
     QStringList top;
     for (QAction* action : bar->actions())
@@ -195,26 +195,26 @@ void Form1Test::menus() {
                                  "menü_beenden=&Beenden",
                                  "menü_leerzeichen=&Kartendatei enthält Leerzeichen [checkable]",
                                  "menü_info=&Info"}));
-    for (QAction* action : started.form.findChildren<QAction*>())
+    for (QAction* action : started.window.findChildren<QAction*>())
         QVERIFY(action->shortcut().isEmpty());
     QAccessibleInterface* barAccess = QAccessible::queryAccessibleInterface(bar);
     QCOMPARE(barAccess->child(0)->text(QAccessible::Name), QString("Datei"));
 
     // Alt and the access key open the menu; the letter picks the item.
-    QVERIFY(!started.form.findChild<QAction*>("menü_leerzeichen")->isChecked());
+    QVERIFY(!started.window.findChild<QAction*>("menü_leerzeichen")->isChecked());
     press(Qt::Key_O, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
     press(Qt::Key_K);
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QVERIFY(started.form.findChild<QAction*>("menü_leerzeichen")->isChecked());
+    QVERIFY(started.window.findChild<QAction*>("menü_leerzeichen")->isChecked());
 }
 
-void Form1Test::rightAfterStart() {
+void MainWindowTest::rightAfterStart() {
     StartedWindow started;
     auto* searchBox = started.control<QLineEdit>("Text1");
     QCOMPARE(QApplication::focusWidget(), searchBox);
     QCOMPARE(searchBox->selectedText(), QString("Suchbezeichung"));
-    QVERIFY(started.form.searchState().freshSearch);
+    QVERIFY(started.window.searchState().freshSearch);
     QVERIFY(started.control<QPushButton>("Command1")->isDefault());
 
     int changes = 0;
@@ -227,7 +227,7 @@ void Form1Test::rightAfterStart() {
 // Each row: how the handler is raised, and whether it hides Label3 and selects the whole text.
 // Before it, a hit with "weitersuchen" cleared has shown a card, enabled and made "Anzeigen >>"
 // the default, and Label3 is shown.
-void Form1Test::editHandlers_data() {
+void MainWindowTest::editHandlers_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("hidesNotFoundLabel");
     QTest::addColumn<bool>("selectsAll");
@@ -243,13 +243,13 @@ void Form1Test::editHandlers_data() {
     QTest::newRow("GotFocus by the program") << "focus" << false << true << QStringList{"GotFocus"};
 }
 
-void Form1Test::editHandlers() {
+void MainWindowTest::editHandlers() {
     QFETCH(QString, how);
     QFETCH(bool, hidesNotFoundLabel);
     QFETCH(bool, selectsAll);
     QFETCH(QStringList, raised);
     StartedWindow started;
-    Form1& form = started.form;
+    MainWindow& window = started.window;
     auto* searchBox = started.control<SearchBox>("Text1");
     auto* searchButton = started.control<QPushButton>("Command1");
     auto* viewerButton = started.control<QPushButton>("Command2");
@@ -259,9 +259,9 @@ void Form1Test::editHandlers() {
     press(Qt::Key_Backspace);
     QTest::keyClicks(searchBox, "pl 504");
     press(Qt::Key_Return);
-    QCOMPARE(form.cardNumber(), u"1003");
+    QCOMPARE(window.cardNumber(), u"1003");
     QVERIFY(viewerButton->isEnabled() && viewerButton->isDefault() && !searchButton->isDefault());
-    form.setNotFoundVisible(true);
+    window.setNotFoundVisible(true);
     searchBox->setCursorPosition(2);
     if (how.contains("Command1") || how.contains("tab") || how == "focus")
         searchButton->setFocus(Qt::OtherFocusReason);
@@ -281,7 +281,7 @@ void Form1Test::editHandlers() {
     else if (how == "backtab")
         press(Qt::Key_Tab, Qt::ShiftModifier);
     else
-        form.focusSearchBox();
+        window.focusSearchBox();
 
     QCOMPARE(log, raised);
     QCOMPARE(notFoundLabel->isHidden(), hidesNotFoundLabel);
@@ -291,47 +291,47 @@ void Form1Test::editHandlers() {
     QCOMPARE(searchBox->selectedText() == searchBox->text(), selectsAll);
     QVERIFY(started.control<QLineEdit>("Text2")->text().isEmpty());
     QVERIFY(started.control<QLineEdit>("Text3")->text().isEmpty());
-    QVERIFY(form.searchState().freshSearch);
-    QCOMPARE(form.searchState().position, 0);
-    QCOMPARE(form.cardNumber(), u"1003"); // none of the handlers touches cardNumber
+    QVERIFY(window.searchState().freshSearch);
+    QCOMPARE(window.searchState().position, 0);
+    QCOMPARE(window.cardNumber(), u"1003"); // none of the handlers touches cardNumber
 }
 
-void Form1Test::gotFocusOnlyFromAnotherControl() {
+void MainWindowTest::gotFocusOnlyFromAnotherControl() {
     StartedWindow started;
-    Form1& form = started.form;
+    MainWindow& window = started.window;
     auto* searchBox = started.control<SearchBox>("Text1");
     QTest::keyClicks(searchBox, "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(form.cardNumber(), u"1001");
+    QCOMPARE(window.cardNumber(), u"1001");
     QStringList log;
     connect(searchBox, &QLineEdit::textChanged, [&log] { log << "Change"; });
     connect(searchBox, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
 
     // An identical write, the window activated again, a menu closed, the focus set where it is.
-    form.setSearchText(u"ecc 85");
-    Form2 other;
+    window.setSearchText(u"ecc 85");
+    AboutWindow other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     press(Qt::Key_D, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
     press(Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    form.focusSearchBox();
+    window.focusSearchBox();
 
     QCOMPARE(QApplication::focusWidget(), searchBox);
     QCOMPARE(log, QStringList());
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
     QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
-    QVERIFY(!form.searchState().freshSearch);
+    QVERIFY(!window.searchState().freshSearch);
     // The selection stays on show while the focus is elsewhere.
     searchBox->selectAll();
     press(Qt::Key_Tab);
     QCOMPARE(searchBox->selectedText(), QString("ecc 85"));
 }
 
-void Form1Test::continuedSearchOfTheWorkedExample_data() {
+void MainWindowTest::continuedSearchOfTheWorkedExample_data() {
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<QList<Shown>>("searches");
     // Enter in Text1: the focus never leaves the box, the search after the miss continues.
@@ -350,7 +350,7 @@ void Form1Test::continuedSearchOfTheWorkedExample_data() {
                                                       {"1002", false, 6, true}};
 }
 
-void Form1Test::continuedSearchOfTheWorkedExample() {
+void MainWindowTest::continuedSearchOfTheWorkedExample() {
     QFETCH(bool, byMouse);
     QFETCH(QList<Shown>, searches);
     StartedWindow started;
@@ -365,10 +365,10 @@ void Form1Test::continuedSearchOfTheWorkedExample() {
             press(Qt::Key_Return);
         const QString row = QString("search %1").arg(i + 1);
         QCOMPARE(started.control<QLineEdit>("Text2")->text(), expected.card);
-        QCOMPARE(QString::fromStdU16String(started.form.cardNumber()), expected.card);
+        QCOMPARE(QString::fromStdU16String(started.window.cardNumber()), expected.card);
         QCOMPARE(started.control<QLineEdit>("Text3")->text().isEmpty(), expected.card.isEmpty());
         QCOMPARE(started.control<QLabel>("Label3")->isVisible(), expected.notFound);
-        QCOMPARE(started.form.searchState().position, expected.position);
+        QCOMPARE(started.window.searchState().position, expected.position);
         QVERIFY2(started.control<QPushButton>("Command2")->isEnabled() == expected.viewerEnabled,
                  qPrintable(row));
         QVERIFY2(searchButton->isDefault(), qPrintable(row));
@@ -380,23 +380,23 @@ void Form1Test::continuedSearchOfTheWorkedExample() {
     QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("EL 84 / ECC 85"));
 }
 
-void Form1Test::spacesOptionRewritesTheTerm() {
+void MainWindowTest::spacesOptionRewritesTheTerm() {
     StartedWindow started;
-    started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
+    started.window.findChild<QAction*>("menü_leerzeichen")->trigger();
     auto* searchBox = started.control<QLineEdit>("Text1");
     QTest::keyClicks(searchBox, "ECC85");
     press(Qt::Key_Return);
     QCOMPARE(searchBox->text(), QString("ECC 85"));
-    QCOMPARE(started.form.cardNumber(), u"1001");
-    QCOMPARE(started.form.searchState().position, 0); // a fresh search
+    QCOMPARE(started.window.cardNumber(), u"1001");
+    QCOMPARE(started.window.searchState().position, 0); // a fresh search
     press(Qt::Key_Return);
-    QCOMPARE(started.form.cardNumber(), u"1002");
-    QCOMPARE(started.form.searchState().position, 6);
+    QCOMPARE(started.window.cardNumber(), u"1002");
+    QCOMPARE(started.window.searchState().position, 6);
 }
 
 // The search runs the Change handler for its own rewrite; the box's signal stays quiet, so that
 // the handler does not run a second time inside the write.
-void Form1Test::rewriteThatChangesTheTermResetsTheButtons() {
+void MainWindowTest::rewriteThatChangesTheTermResetsTheButtons() {
     StartedWindow started("1001 ABC1\r\n");
     auto* searchBox = started.control<QLineEdit>("Text1");
     auto* searchButton = started.control<QPushButton>("Command1");
@@ -409,7 +409,7 @@ void Form1Test::rewriteThatChangesTheTermResetsTheButtons() {
 
     // The option is switched on in the menu, which leaves the box alone; "suchen" is pressed
     // without taking the focus, as Enter would open the viewer now.
-    started.form.findChild<QAction*>("menü_leerzeichen")->trigger();
+    started.window.findChild<QAction*>("menü_leerzeichen")->trigger();
     QStringList changes;
     connect(searchBox, &QLineEdit::textChanged,
             [&changes](const QString& text) { changes << text; });
@@ -420,13 +420,13 @@ void Form1Test::rewriteThatChangesTheTermResetsTheButtons() {
     QVERIFY(!viewerButton->isEnabled());
     QVERIFY(searchButton->isDefault());
     QVERIFY(!viewerButton->isDefault());
-    QVERIFY(started.form.searchState().card.empty());
+    QVERIFY(started.window.searchState().card.empty());
 }
 
-void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault() {
+void MainWindowTest::hitWithoutContinueMakesTheViewerButtonDefault() {
     StartedWindow started;
     int viewers = 0;
-    started.form.setViewerFactory([&viewers] {
+    started.window.setViewerFactory([&viewers] {
         ++viewers;
         auto* viewer = new QWidget;
         viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -439,15 +439,15 @@ void Form1Test::hitWithoutContinueMakesTheViewerButtonDefault() {
     QVERIFY(viewerButton->isDefault());
     QVERIFY(!started.control<QPushButton>("Command1")->isDefault());
     QCOMPARE(viewers, 0);
-    started.form.activateWindow();
+    started.window.activateWindow();
     press(Qt::Key_Return); // the next Enter opens the viewer instead of searching
     QCOMPARE(viewers, 1);
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != &started.form && widget->isVisible())
+        if (widget != &started.window && widget->isVisible())
             widget->close();
 }
 
-void Form1Test::tabOrder() {
+void MainWindowTest::tabOrder() {
     StartedWindow started;
     const auto walk = [] {
         QStringList order{QApplication::focusWidget()->objectName()};
@@ -460,18 +460,18 @@ void Form1Test::tabOrder() {
     QCOMPARE(walk(),
              QStringList({"Text1", "Command1", "Check1", "Text2", "Text3", "Text1", "Command1"}));
     // A hit enables "Anzeigen >>" and leaves the focus in Text1.
-    started.form.focusSearchBox();
+    started.window.focusSearchBox();
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
     QCOMPARE(walk(),
              QStringList({"Text1", "Command1", "Check1", "Command2", "Text2", "Text3", "Text1"}));
 }
 
-void Form1Test::enterPressesTheDefaultOrFocusedButton() {
+void MainWindowTest::enterPressesTheDefaultOrFocusedButton() {
     StartedWindow started;
-    Form1& form = started.form;
+    MainWindow& window = started.window;
     int viewers = 0;
-    form.setViewerFactory([&viewers] {
+    window.setViewerFactory([&viewers] {
         ++viewers;
         auto* viewer = new QWidget;
         viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -483,45 +483,45 @@ void Form1Test::enterPressesTheDefaultOrFocusedButton() {
     // Enter on the check box and in a read-only box presses the default button "suchen".
     continueBox->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    QCOMPARE(form.cardNumber(), u"1003");
+    QCOMPARE(window.cardNumber(), u"1003");
     QVERIFY(continueBox->isChecked());
     started.control<QLineEdit>("Text3")->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Enter);
-    QVERIFY(form.cardNumber().empty());
+    QVERIFY(window.cardNumber().empty());
     QVERIFY(started.control<QLabel>("Label3")->isVisible());
 
     // Enter on a focused button presses that button, not the default one.
-    form.setSearchText(u"pl 504");
+    window.setSearchText(u"pl 504");
     press(Qt::Key_Return);
-    QCOMPARE(form.cardNumber(), u"1003");
+    QCOMPARE(window.cardNumber(), u"1003");
     auto* viewerButton = started.control<QPushButton>("Command2");
     viewerButton->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     QCOMPARE(viewers, 1);
-    QCOMPARE(form.cardNumber(), u"1003");
+    QCOMPARE(window.cardNumber(), u"1003");
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != &form && widget->isVisible())
+        if (widget != &window && widget->isVisible())
             widget->close();
 }
 
-void Form1Test::escapeDoesNothing() {
+void MainWindowTest::escapeDoesNothing() {
     StartedWindow started;
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
     for (const char* name : {"Text1", "Command1", "Check1", "Command2", "Text2"}) {
         started.control<QWidget>(name)->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Escape);
-        QVERIFY2(started.form.isVisible(), name);
+        QVERIFY2(started.window.isVisible(), name);
     }
     QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
     QVERIFY(started.control<QCheckBox>("Check1")->isChecked());
 }
 
-void Form1Test::viewerOpensOnceAndIsRaised() {
+void MainWindowTest::viewerOpensOnceAndIsRaised() {
     StartedWindow started;
     int viewers = 0;
     QPointer<QWidget> viewer;
-    started.form.setViewerFactory([&] {
+    started.window.setViewerFactory([&] {
         ++viewers;
         viewer = new QWidget;
         viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -532,8 +532,8 @@ void Form1Test::viewerOpensOnceAndIsRaised() {
     auto* viewerButton = started.control<QPushButton>("Command2");
     QTest::mouseClick(viewerButton, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
-    started.form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&started.form));
+    started.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&started.window));
     QTest::mouseClick(viewerButton, Qt::LeftButton);
     QCOMPARE(viewers, 1);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
@@ -545,18 +545,18 @@ void Form1Test::viewerOpensOnceAndIsRaised() {
     viewer->close();
 }
 
-void Form1Test::infoTwiceGivesOneAboutWindow() {
+void MainWindowTest::infoTwiceGivesOneAboutWindow() {
     StartedWindow started;
     const auto pickInfo = [&started] {
-        started.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&started.form));
+        started.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&started.window));
         press(Qt::Key_H, Qt::AltModifier);
         QTRY_VERIFY(QApplication::activePopupWidget());
         press(Qt::Key_I);
     };
     pickInfo();
     QTRY_COMPARE(aboutWindows().size(), 1);
-    QPointer<Form2> about = aboutWindows().constFirst();
+    QPointer<AboutWindow> about = aboutWindows().constFirst();
     QVERIFY(QTest::qWaitForWindowActive(about));
     pickInfo();
     QTRY_VERIFY(QApplication::activeWindow() == about);
@@ -576,7 +576,7 @@ void Form1Test::infoTwiceGivesOneAboutWindow() {
     QCOMPARE(accessibleName(about->findChild<QLabel*>("Label2")),
              about->findChild<QLabel*>("Label2")->text());
     // The main window's state is untouched by it.
-    QVERIFY(started.form.searchState().freshSearch);
+    QVERIFY(started.window.searchState().freshSearch);
     QVERIFY(started.control<QPushButton>("Command1")->isDefault());
     about->close();
     QTRY_VERIFY(!about);
@@ -585,26 +585,26 @@ void Form1Test::infoTwiceGivesOneAboutWindow() {
     aboutWindows().constFirst()->close();
 }
 
-void Form1Test::aboutWindowClosesByEnterAndEscape_data() {
+void MainWindowTest::aboutWindowClosesByEnterAndEscape_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Enter") << int(Qt::Key_Return);
     QTest::newRow("Esc") << int(Qt::Key_Escape);
 }
 
-void Form1Test::aboutWindowClosesByEnterAndEscape() {
+void MainWindowTest::aboutWindowClosesByEnterAndEscape() {
     QFETCH(int, key);
-    QPointer<Form2> about = new Form2;
+    QPointer<AboutWindow> about = new AboutWindow;
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     press(key);
     QTRY_VERIFY(!about);
 }
 
-void Form1Test::resultBoxesShowALongTextFromItsStart() {
+void MainWindowTest::resultBoxesShowALongTextFromItsStart() {
     StartedWindow started("123456789012 ECC 85 / EF 80 / EL 84 / PL 504 / PCL 82 / ECL 86\r\n");
     QTest::keyClicks(started.control<QLineEdit>("Text1"), "ecc 85");
     press(Qt::Key_Return);
-    QCOMPARE(started.form.cardNumber(), u"123456789012");
+    QCOMPARE(started.window.cardNumber(), u"123456789012");
     for (const char* name : {"Text2", "Text3"}) {
         auto* box = started.control<QLineEdit>(name);
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);
@@ -613,23 +613,23 @@ void Form1Test::resultBoxesShowALongTextFromItsStart() {
 }
 
 // The test desktop's window manager puts a new window where it covers none that is open.
-void Form1Test::windowsOpenWhereTheWindowManagerPutsThem() {
-    Form2 before;
+void MainWindowTest::windowsOpenWhereTheWindowManagerPutsThem() {
+    AboutWindow before;
     before.show();
     QVERIFY(QTest::qWaitForWindowActive(&before));
     StartedWindow started;
-    QVERIFY(!frameOf(&started.form).intersects(frameOf(&before)));
+    QVERIFY(!frameOf(&started.window).intersects(frameOf(&before)));
 
     press(Qt::Key_H, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
     press(Qt::Key_I);
     QTRY_COMPARE(aboutWindows().size(), 2);
-    Form2* about = aboutWindows().constFirst() == &before ? aboutWindows().constLast()
-                                                          : aboutWindows().constFirst();
+    AboutWindow* about = aboutWindows().constFirst() == &before ? aboutWindows().constLast()
+                                                                : aboutWindows().constFirst();
     QVERIFY(QTest::qWaitForWindowActive(about));
-    QVERIFY(!frameOf(about).intersects(frameOf(&started.form)));
+    QVERIFY(!frameOf(about).intersects(frameOf(&started.window)));
     about->close();
 }
 
-QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

@@ -21,31 +21,31 @@
 #include "app/viewerfactory.h"
 #include "tests/mainwindow/shownfiledialog.h"
 #include "tests/viewer/viewersession.h"
-#include "viewer/form3.h"
 #include "viewer/picturearea.h"
+#include "viewer/viewerwindow.h"
 
 namespace {
 
 const QString card123Filter = QStringLiteral(
     "Suchergebnis (*123*.jpg)|*123*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
 
-QImage shownPicture(Form3* viewer) {
+QImage shownPicture(ViewerWindow* viewer) {
     return viewer->findChild<PictureArea*>(QStringLiteral("Image1"))->picture();
 }
 
-template <typename Control> Control* control(Form3* viewer, const char* name) {
+template <typename Control> Control* control(ViewerWindow* viewer, const char* name) {
     return viewer->findChild<Control*>(QString::fromLatin1(name));
 }
 
 // Closes a viewer by its window's close box and waits until it is gone.
-bool closeByCloseBox(QPointer<Form3> viewer) {
+bool closeByCloseBox(QPointer<ViewerWindow> viewer) {
     viewer->close();
     return QTest::qWaitFor([&] { return viewer.isNull(); });
 }
 
 } // namespace
 
-class Form3Test : public QObject {
+class ViewerWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -71,15 +71,15 @@ class Form3Test : public QObject {
     void opensBesideTheMainWindow();
 };
 
-void Form3Test::initTestCase() {
+void ViewerWindowTest::initTestCase() {
     // However this machine is set up, the viewer finds no printer here.
     qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
 }
 
-void Form3Test::showsItsControls() {
+void ViewerWindowTest::showsItsControls() {
     ViewerSession session;
     session.answer({std::nullopt});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
 
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Viewer"));
@@ -143,7 +143,7 @@ void Form3Test::showsItsControls() {
              QStringList({"Command1", "Command2", "Command3", "Text1", "Text2", "Command1"}));
 }
 
-void Form3Test::filtersOnTheCardNumber_data() {
+void ViewerWindowTest::filtersOnTheCardNumber_data() {
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("filter");
     QTest::newRow("card 123") << true << card123Filter;
@@ -153,14 +153,14 @@ void Form3Test::filtersOnTheCardNumber_data() {
                "Suchergebnis (**.jpg)|**.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
 }
 
-void Form3Test::filtersOnTheCardNumber() {
+void ViewerWindowTest::filtersOnTheCardNumber() {
     QFETCH(bool, found);
     QFETCH(QString, filter);
     ViewerSession session;
     if (found)
         session.findCard();
     session.answer({std::nullopt, std::nullopt});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QCOMPARE(session.openings()[0].filter, filter);
@@ -175,7 +175,7 @@ void Form3Test::filtersOnTheCardNumber() {
     QCOMPARE(session.openings()[1].filter, filter);
 }
 
-void Form3Test::firstOpening_data() {
+void ViewerWindowTest::firstOpening_data() {
     QTest::addColumn<bool>("cardDataChosenBefore");
     QTest::addColumn<bool>("choosePicture");
     QTest::newRow("cancelled, chooser unused") << false << false;
@@ -183,7 +183,7 @@ void Form3Test::firstOpening_data() {
     QTest::newRow("picture chosen") << false << true;
 }
 
-void Form3Test::firstOpening() {
+void ViewerWindowTest::firstOpening() {
     QFETCH(bool, cardDataChosenBefore);
     QFETCH(bool, choosePicture);
     ViewerSession session;
@@ -193,7 +193,7 @@ void Form3Test::firstOpening() {
         session.chooser().setFileName(session.cardData);
     session.answer({choosePicture ? std::optional(picture) : std::nullopt});
 
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QVERIFY2(!session.openings()[0].viewerVisible, "the chooser opens before the viewer shows");
@@ -204,7 +204,7 @@ void Form3Test::firstOpening() {
     QCOMPARE(QString::fromStdU16String(session.record2()), stored);
 }
 
-void Form3Test::rememberedPicture_data() {
+void ViewerWindowTest::rememberedPicture_data() {
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("relative");
     QTest::newRow("confirmed") << true << false;
@@ -213,7 +213,7 @@ void Form3Test::rememberedPicture_data() {
 }
 
 // Started from another folder, which holds no pictures.
-void Form3Test::rememberedPicture() {
+void ViewerWindowTest::rememberedPicture() {
     QFETCH(bool, confirm);
     QFETCH(bool, relative);
     ViewerSession session;
@@ -227,7 +227,7 @@ void Form3Test::rememberedPicture() {
     const auto restore = qScopeGuard([&current] { QDir::setCurrent(current); });
     QVERIFY(QDir::setCurrent(elsewhere.path()));
 
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QCOMPARE(session.openings()[0].presetFile, picture);
@@ -235,7 +235,7 @@ void Form3Test::rememberedPicture() {
     QCOMPARE(QString::fromStdU16String(session.record2()), remembered);
 }
 
-void Form3Test::unreadablePictureKeepsTheOldOne_data() {
+void ViewerWindowTest::unreadablePictureKeepsTheOldOne_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("missing") << "gone/123.jpg";
     QTest::newRow("folder") << "folder.jpg";
@@ -243,7 +243,7 @@ void Form3Test::unreadablePictureKeepsTheOldOne_data() {
     QTest::newRow("FIFO, no writer") << "1001.jpg";
 }
 
-void Form3Test::unreadablePictureKeepsTheOldOne() {
+void ViewerWindowTest::unreadablePictureKeepsTheOldOne() {
     QFETCH(QString, name);
     ViewerSession session;
     session.findCard();
@@ -258,7 +258,7 @@ void Form3Test::unreadablePictureKeepsTheOldOne() {
     const QString bad = session.path(name);
     session.answer({good, bad});
 
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     const qint64 shown = shownPicture(viewer).cacheKey();
     QVERIFY(!shownPicture(viewer).isNull());
@@ -273,12 +273,12 @@ void Form3Test::unreadablePictureKeepsTheOldOne() {
     QCOMPARE(QString::fromStdU16String(session.record2()), bad);
 }
 
-void Form3Test::storesCardDataChosenWhileOpen() {
+void ViewerWindowTest::storesCardDataChosenWhileOpen() {
     ViewerSession session;
     session.findCard();
     const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
     session.answer({picture, session.cardData});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     session.main.findChild<QAction*>(QStringLiteral("menü_laden"))->trigger();
     QCOMPARE(session.openings().size(), 2);
@@ -288,12 +288,12 @@ void Form3Test::storesCardDataChosenWhileOpen() {
     QCOMPARE(QString::fromStdU16String(session.record2()), session.cardData);
 }
 
-void Form3Test::everyOpeningStartsAt200By105() {
+void ViewerWindowTest::everyOpeningStartsAt200By105() {
     ViewerSession session;
     session.findCard();
     for (const bool byCloseBox : {false, true, false}) {
         session.answer({std::nullopt});
-        QPointer<Form3> viewer = session.openViewer();
+        QPointer<ViewerWindow> viewer = session.openViewer();
         QVERIFY(viewer);
         QCOMPARE(control<QLineEdit>(viewer, "Text1")->text(), QStringLiteral("200"));
         QCOMPARE(control<QLineEdit>(viewer, "Text2")->text(), QStringLiteral("105"));
@@ -307,14 +307,14 @@ void Form3Test::everyOpeningStartsAt200By105() {
     }
 }
 
-void Form3Test::closeBoxRunsNoCloseStep() {
+void ViewerWindowTest::closeBoxRunsNoCloseStep() {
     ViewerSession session;
     session.findCard(false);
     QVERIFY(session.isDefault("Command2"));
     const QString first = session.writePicture(QStringLiteral("123a.jpg"), QSize(320, 180));
     const QString second = session.writePicture(QStringLiteral("123b.jpg"), QSize(320, 180));
     session.answer({first, second});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     control<QPushButton>(viewer, "Command2")->click();
     QCOMPARE(session.chooser().fileName(), second);
@@ -331,7 +331,7 @@ void Form3Test::closeBoxRunsNoCloseStep() {
     QCOMPARE(session.openings().last().presetFile, first);
 }
 
-void Form3Test::enterAndEscClose_data() {
+void ViewerWindowTest::enterAndEscClose_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::newRow("Enter on schließen") << "Command1" << int(Qt::Key_Return);
@@ -341,14 +341,14 @@ void Form3Test::enterAndEscClose_data() {
     QTest::newRow("Esc in the height box") << "Text2" << int(Qt::Key_Escape);
 }
 
-void Form3Test::enterAndEscClose() {
+void ViewerWindowTest::enterAndEscClose() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     ViewerSession session;
     session.findCard(false);
     const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
     session.answer({std::nullopt});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
     QCOMPARE(QString::fromStdU16String(session.record2()), QString());
     session.chooser().setFileName(picture);
@@ -363,7 +363,7 @@ void Form3Test::enterAndEscClose() {
     QCOMPARE(session.openings().size(), 1);
 }
 
-void Form3Test::failingSettingsEndNothing() {
+void ViewerWindowTest::failingSettingsEndNothing() {
     ViewerSession session;
     session.findCard(false);
     const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180));
@@ -373,7 +373,7 @@ void Form3Test::failingSettingsEndNothing() {
     SettingsFile broken(blocked, blocked);
     session.answer({picture});
 
-    QPointer<Form3> viewer = session.openViewer(broken);
+    QPointer<ViewerWindow> viewer = session.openViewer(broken);
     QVERIFY(viewer);
     QCOMPARE(session.openings().size(), 1);
     QCOMPARE(shownPicture(viewer).size(), QSize(320, 180));
@@ -383,11 +383,11 @@ void Form3Test::failingSettingsEndNothing() {
     QCOMPARE(session.record2(), u"/alt/123.jpg");
 }
 
-void Form3Test::noPrinterShowsTheMessage() {
+void ViewerWindowTest::noPrinterShowsTheMessage() {
     ViewerSession session;
     session.findCard();
     session.answer({session.writePicture(QStringLiteral("123.jpg"), QSize(320, 180))});
-    QPointer<Form3> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
 
     const QString seen = messageShownBy([&] { control<QPushButton>(viewer, "Command3")->click(); });
@@ -396,7 +396,7 @@ void Form3Test::noPrinterShowsTheMessage() {
                        .arg(int(QMessageBox::Ok)));
 }
 
-void Form3Test::pictureFilterTakesTheCardNumberLiterally_data() {
+void ViewerWindowTest::pictureFilterTakesTheCardNumberLiterally_data() {
     QTest::addColumn<QString>("card");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("unrelated");
@@ -410,7 +410,7 @@ void Form3Test::pictureFilterTakesTheCardNumberLiterally_data() {
 }
 
 // Qt's own dialog as the user sees its first entry; the folder holds the card data too.
-void Form3Test::pictureFilterTakesTheCardNumberLiterally() {
+void ViewerWindowTest::pictureFilterTakesTheCardNumberLiterally() {
     QFETCH(QString, card);
     QFETCH(QStringList, listed);
     QFETCH(QString, unrelated);
@@ -437,11 +437,11 @@ void Form3Test::pictureFilterTakesTheCardNumberLiterally() {
     QCOMPARE(shown, listed);
 }
 
-void Form3Test::opensBesideTheMainWindow() {
+void ViewerWindowTest::opensBesideTheMainWindow() {
     ViewerSession session;
     session.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&session.main, 20000));
-    QPointer<Form3> viewer;
+    QPointer<ViewerWindow> viewer;
     session.main.setViewerFactory([&] {
         return viewer = newViewer(session.main, session.settings,
                                   std::filesystem::path(session.path({}).toStdU16String()));
@@ -459,5 +459,5 @@ void Form3Test::opensBesideTheMainWindow() {
     delete viewer;
 }
 
-QTEST_MAIN(Form3Test)
-#include "form3_test.moc"
+QTEST_MAIN(ViewerWindowTest)
+#include "viewerwindow_test.moc"

@@ -1,4 +1,4 @@
-#include "viewer/form3.h"
+#include "viewer/viewerwindow.h"
 
 #include <algorithm>
 #include <string>
@@ -50,7 +50,7 @@ void label(QWidget* parent, const char* name, const QString& caption, QRect geom
 
 } // namespace
 
-Form3::Form3(ViewerContext context)
+ViewerWindow::ViewerWindow(ViewerContext context)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       m_context(std::move(context)) {
@@ -83,12 +83,12 @@ Form3::Form3(ViewerContext context)
     setTabOrder(m_widthBox, m_heightBox);
     m_closeButton->setFocus();
 
-    connect(m_closeButton, &QPushButton::clicked, this, &Form3::closeViewer);
-    connect(m_loadButton, &QPushButton::clicked, this, &Form3::choosePicture);
-    connect(m_printButton, &QPushButton::clicked, this, &Form3::printPicture);
+    connect(m_closeButton, &QPushButton::clicked, this, &ViewerWindow::closeViewer);
+    connect(m_loadButton, &QPushButton::clicked, this, &ViewerWindow::choosePicture);
+    connect(m_printButton, &QPushButton::clicked, this, &ViewerWindow::printPicture);
 }
 
-void Form3::load() {
+void ViewerWindow::load() {
     // The size boxes already hold "200" and "105": every opening builds the window afresh.
     const std::u16string lastPicture =
         m_context.settings.readLastPicture().value_or(std::u16string());
@@ -100,14 +100,14 @@ void Form3::load() {
         m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
 }
 
-void Form3::keyPressEvent(QKeyEvent* event) {
+void ViewerWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         m_closeButton->click();
     else
         QDialog::keyPressEvent(event);
 }
 
-void Form3::choosePicture() {
+void ViewerWindow::choosePicture() {
     m_context.chooser.setFilter(pictureFilter(m_context.cardNumber()));
     // A cancel or a file that is no picture ends the command quietly and keeps the picture on
     // show. Before the viewer is on screen, the chooser opens over the main window.
@@ -118,13 +118,13 @@ void Form3::choosePicture() {
         m_pictureArea->setPicture(std::move(picture));
 }
 
-void Form3::printPicture() {
+void ViewerWindow::printPicture() {
     if (!printOnDefaultPrinter(m_pictureArea->picture(), m_widthBox->text(), m_heightBox->text()))
         QMessageBox::critical(this, QStringLiteral("Druckfehler"),
                               QStringLiteral("Fehler beim Drucken"));
 }
 
-void Form3::closeViewer() {
+void ViewerWindow::closeViewer() {
     m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
     emit closedByCommand();
     close();

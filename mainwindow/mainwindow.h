@@ -15,7 +15,7 @@
 #include "search/lookupwindow.h"
 #include "widgets/filechooser.h"
 
-class Form2;
+class AboutWindow;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -30,15 +30,15 @@ class SettingsFile;
 // The main window: search box, result boxes, search and viewer buttons, menus, the card text and
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
 // for the whole run, and closing it ends the program.
-class Form1 : public QDialog, public LookupWindow {
+class MainWindow : public QDialog, public LookupWindow {
     Q_OBJECT
 
   public:
     // settingsFolder holds the settings file, the program's home: a relative path in a record
     // is taken from there. startFolder is where the file chooser opens while it holds no file
     // name.
-    Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
-          QWidget* parent = nullptr);
+    MainWindow(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
+               QWidget* parent = nullptr);
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
@@ -95,7 +95,7 @@ class Form1 : public QDialog, public LookupWindow {
     FileChooser m_fileChooser;
     std::function<QWidget*()> m_viewerFactory;
     QPointer<QWidget> m_viewer;
-    QPointer<Form2> m_about;
+    QPointer<AboutWindow> m_about;
 
     QWidget* m_client = nullptr;
     QLineEdit* m_tubeBox = nullptr;

@@ -1,4 +1,4 @@
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 
 #include <filesystem>
 
@@ -17,7 +17,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "mainwindow/form2.h"
+#include "mainwindow/aboutwindow.h"
 #include "mainwindow/searchbox.h"
 #include "mainwindow/windowplacement.h"
 #include "settings/settingsfile.h"
@@ -57,8 +57,8 @@ void raiseWindow(QWidget* window) {
 
 } // namespace
 
-Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
-             QWidget* parent)
+MainWindow::MainWindow(SettingsFile& settings, std::filesystem::path settingsFolder,
+                       QString startFolder, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_settingsFolder(std::move(settingsFolder)),
       m_fileChooser(std::move(startFolder)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -75,10 +75,10 @@ Form1::Form1(SettingsFile& settings, std::filesystem::path settingsFolder, QStri
     connect(m_searchBox, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
     connect(m_searchBox, &SearchBox::focusEntered, this, [this] { m_lookup.searchBoxFocused(); });
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_lookup.search(); });
-    connect(m_viewerButton, &QPushButton::clicked, this, &Form1::showViewer);
+    connect(m_viewerButton, &QPushButton::clicked, this, &MainWindow::showViewer);
 }
 
-void Form1::buildControls() {
+void MainWindow::buildControls() {
     // The client area below the menu bar, fixed; the layout fixes the window around it.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +129,7 @@ void Form1::buildControls() {
     m_searchBox->setFocus();
 }
 
-void Form1::buildMenus() {
+void MainWindow::buildMenus() {
     auto* bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
     const auto item = [](QMenu* menu, const QString& caption, const char* name) {
@@ -145,7 +145,7 @@ void Form1::buildMenus() {
 
     QMenu* fileMenu = menu(QStringLiteral("&Datei"), "menü_datei");
     connect(item(fileMenu, QStringLiteral("&Kartendaten Laden..."), "menü_laden"),
-            &QAction::triggered, this, &Form1::loadCardData);
+            &QAction::triggered, this, &MainWindow::loadCardData);
     fileMenu->addSeparator()->setObjectName(QStringLiteral("menü_line"));
     // Ends at once: no window's handler runs on the way and nothing is stored.
     connect(item(fileMenu, QStringLiteral("&Beenden"), "menü_beenden"), &QAction::triggered, this,
@@ -156,14 +156,14 @@ void Form1::buildMenus() {
         item(optionsMenu, QStringLiteral("&Kartendatei enthält Leerzeichen"), "menü_leerzeichen");
     m_spacesAction->setCheckable(true);
     m_spacesAction->setChecked(true);
-    connect(m_spacesAction, &QAction::triggered, this, &Form1::toggleSpacesOption);
+    connect(m_spacesAction, &QAction::triggered, this, &MainWindow::toggleSpacesOption);
 
     QMenu* helpMenu = menu(QStringLiteral("&Hilfe"), "menü_hilfe");
     connect(item(helpMenu, QStringLiteral("&Info"), "menü_info"), &QAction::triggered, this,
-            &Form1::showAbout);
+            &MainWindow::showAbout);
 }
 
-void Form1::load() {
+void MainWindow::load() {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
     if (stored.cardDataPath.empty() ||
@@ -173,7 +173,7 @@ void Form1::load() {
     m_lookup.resetPosition();
 }
 
-void Form1::loadCardData() {
+void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
     if (!m_fileChooser.showOpen(this))
         return;
@@ -184,18 +184,18 @@ void Form1::loadCardData() {
     m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
 }
 
-void Form1::toggleSpacesOption() {
+void MainWindow::toggleSpacesOption() {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
     m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
 }
 
-void Form1::giveDefaultToSearch() {
+void MainWindow::giveDefaultToSearch() {
     setDefaultButton(Button::Search, true);
     setDefaultButton(Button::Viewer, false);
 }
 
-void Form1::showViewer() {
+void MainWindow::showViewer() {
     if (!m_viewer) {
         if (!m_viewerFactory)
             return;
@@ -212,18 +212,18 @@ void Form1::showViewer() {
     raiseWindow(m_viewer);
 }
 
-void Form1::showAbout() {
+void MainWindow::showAbout() {
     if (!m_about)
-        m_about = new Form2;
+        m_about = new AboutWindow;
     raiseWindow(m_about);
 }
 
-void Form1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     // Where the window manager puts a new window: QDialog's own would centre it on the screen.
     QWidget::showEvent(event);
 }
 
-void Form1::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // The window has no cancel button: Esc does nothing (QDialog would close it).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -232,54 +232,54 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, whatever other window is open.
     event->accept();
     QCoreApplication::exit(0);
 }
 
-std::u16string Form1::searchText() const {
+std::u16string MainWindow::searchText() const {
     return m_searchBox->text().toStdU16String();
 }
 
-void Form1::setSearchText(const std::u16string& text) {
+void MainWindow::setSearchText(const std::u16string& text) {
     // The lookup runs the Change handler itself when its write changes the text.
     const QSignalBlocker quiet(m_searchBox);
     m_searchBox->setText(QString::fromStdU16String(text));
 }
 
-void Form1::selectAllSearchText() {
+void MainWindow::selectAllSearchText() {
     m_searchBox->setSelection(0, m_searchBox->text().size());
 }
 
-void Form1::focusSearchBox() {
+void MainWindow::focusSearchBox() {
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
-bool Form1::spacesOption() const {
+bool MainWindow::spacesOption() const {
     return m_spacesAction->isChecked();
 }
 
-bool Form1::continueOption() const {
+bool MainWindow::continueOption() const {
     return m_continueBox->isChecked();
 }
 
-void Form1::setCardNumber(const std::u16string& text) {
+void MainWindow::setCardNumber(const std::u16string& text) {
     showFromStart(m_cardNumberBox, text);
 }
 
-void Form1::setTubeText(const std::u16string& text) {
+void MainWindow::setTubeText(const std::u16string& text) {
     showFromStart(m_tubeBox, text);
 }
 
-void Form1::setNotFoundVisible(bool visible) {
+void MainWindow::setNotFoundVisible(bool visible) {
     m_notFoundLabel->setVisible(visible);
 }
 
-void Form1::setViewerButtonEnabled(bool enabled) {
+void MainWindow::setViewerButtonEnabled(bool enabled) {
     m_viewerButton->setEnabled(enabled);
 }
 
-void Form1::setDefaultButton(Button button, bool isDefault) {
+void MainWindow::setDefaultButton(Button button, bool isDefault) {
     (button == Button::Search ? m_searchButton : m_viewerButton)->setDefault(isDefault);
 }

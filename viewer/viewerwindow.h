@@ -31,11 +31,11 @@ struct ViewerContext {
 // stretched, prints it, and remembers the last picture in settings record 2. Top-level without
 // an owner and deleted when closed. load() runs the opening steps, chooser first, so the
 // viewer is shown with its picture already in place.
-class Form3 : public QDialog {
+class ViewerWindow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Form3(ViewerContext context);
+    explicit ViewerWindow(ViewerContext context);
 
     // The opening steps, before the viewer is shown. Never fails: a failing settings access
     // changes nothing and the viewer goes on.

@@ -1,4 +1,4 @@
-#include "mainwindow/form2.h"
+#include "mainwindow/aboutwindow.h"
 
 #include <QFont>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include "widgets/windowbuttons.h"
 #include "widgets/windowfont.h"
 
-Form2::Form2(QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A window of its own, not a dialog: the window manager would keep a dialog over the main
     // window, as its owner.
@@ -51,7 +51,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Form2::showEvent(QShowEvent* event) {
+void AboutWindow::showEvent(QShowEvent* event) {
     // Where the window manager puts a new window: QDialog's own would centre it on the screen.
     QWidget::showEvent(event);
 }
