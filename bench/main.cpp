@@ -157,25 +157,35 @@ template <class T, class F> Contender inTurn(std::vector<T>& items, F f) {
     };
 }
 
+// The load reads a large file on several threads, so its figure is the wall time, beside the
+// processor time that its threads take together. wc -l's figure is its processor time, which
+// leaves out its start and so favours it.
 void loadFigures(const std::vector<Sample>& samples) {
     for (const Sample& s : samples) {
         // Each round loads into one of them, emptied before the timing.
         std::vector<CardText> texts(copies);
+        std::vector<double> processor;
         const auto t = interleavedSeconds(
             s.rounds, {[&, next = std::size_t(0)]() mutable {
                            CardText& cards = texts[next++ % copies];
                            cards = CardText();
-                           return cpuSeconds([&] {
+                           const double before = processSeconds();
+                           const double seconds = wallSeconds([&] {
                                check(cards.loadFile(s.catalogue.path) == LoadError::None,
                                      "loadFile");
                            });
+                           processor.push_back(processSeconds() - before);
+                           return seconds;
                        },
                        process({"wc", "-l", s.catalogue.path.string()})});
         const Spread wc = spread(roundRatios(t[1], t[0]));
         std::string vsWc = versus("wc -l", formatSeconds(spread(t[1])), wc, "as fast");
         if (&s == &samples.back())
             vsWc += atLeast(wc.median, 1.0);
-        report("load " + s.size, formatSeconds(spread(t[0])), {vsWc});
+        report("load " + s.size, formatSeconds(spread(t[0])) + " wall",
+               {"processor time of all threads " +
+                    formatSeconds(spread({processor.end() - s.rounds, processor.end()})),
+                vsWc});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ template <class F> double cpuSeconds(F&& f) {
     const double start = threadSeconds();
     f();
     return threadSeconds() - start;
+}
+
+// The processor time of the whole process, all its threads, in seconds.
+double processSeconds();
+
+// The wall time that f takes: for work spread over several threads, the time that is waited
+// for, which the processor time of one thread would understate and that of all would overstate.
+template <class F> double wallSeconds(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // One timed run of what a figure measures, in seconds.

@@ -48,6 +48,8 @@ struct Content {
     PageBuffer text;
     std::size_t length = 0; // in characters
     bool wide = false;
+    // Where the first byte beyond ASCII stands, found while the file was read.
+    std::size_t firstNonAscii = std::string_view::npos;
 };
 
 // The LFs per block of the text; the number of LFs is missing while the counts do not describe
@@ -56,6 +58,20 @@ struct LineIndex {
     std::vector<std::uint32_t> counts;
     std::optional<std::size_t> lineEnds;
 };
+
+std::size_t firstNonAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080u) != 0)
+            break;
+    }
+    for (; i < bytes.size(); ++i)
+        if (std::uint8_t(bytes[i]) >= 0x80)
+            return i;
+    return std::string_view::npos;
+}
 
 // A part of the file, read and counted on its own. It reads pieces and counts the lines of each
 // while it is still in the cache, supposing the common case: 8-bit text with CR LF line ends.
@@ -66,6 +82,7 @@ struct Part {
     LineCounter counter;
     bool counting = true;
     bool failed = false;
+    std::size_t firstNonAscii = std::string_view::npos; // in the file
 };
 
 void readPart(int fd, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
@@ -90,6 +107,11 @@ void readPart(int fd, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
         // parts checks.
         if (part.done == 0 && part.range.start > 0)
             part.counter.crBefore = bytes[part.range.start] == '\n';
+        if (part.firstNonAscii == std::string_view::npos)
+            if (auto k =
+                    firstNonAscii({reinterpret_cast<const char*>(bytes + at), std::size_t(got)});
+                k != std::string_view::npos)
+                part.firstNonAscii = at + k;
         part.done += std::size_t(got);
         // Each piece counted starts at a block's start.
         countUpTo((part.range.start + part.done) / lineBlock * lineBlock);
@@ -132,7 +154,7 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content, Lin
     // A part that came up short means the file shrank while it was read: the text ends there.
     LineCounter counter;
     bool counting = true;
-    std::size_t length = 0;
+    std::size_t length = 0, firstHigh = std::string_view::npos;
     for (const Part& part : parts) {
         if (part.failed)
             return LoadError::CannotRead;
@@ -146,26 +168,13 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content, Lin
             counts[b] += std::uint32_t(counter.lineEnds);
         counter = {counter.lineEnds + part.counter.lineEnds, part.counter.crBefore};
         length += part.done;
+        firstHigh = std::min(firstHigh, part.firstNonAscii);
     }
     if (counting && finishLineIndex(length, counts.data(), counter))
         index.lineEnds = counter.lineEnds;
     index.counts = std::move(counts);
-    content = {std::move(buffer), length, false};
+    content = {std::move(buffer), length, false, firstHigh};
     return LoadError::None;
-}
-
-std::size_t firstNonAscii(std::string_view bytes) {
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if ((word & 0x8080808080808080u) != 0)
-            break;
-    }
-    for (; i < bytes.size(); ++i)
-        if (std::uint8_t(bytes[i]) >= 0x80)
-            return i;
-    return std::string_view::npos;
 }
 
 // The code page's byte for the UTF-8 sequence at the start of bytes, with the sequence's length;
@@ -193,7 +202,7 @@ bool decode(Content& content) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     } else {
-        std::size_t high = firstNonAscii(bytes);
+        const std::size_t high = content.firstNonAscii;
         if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
             return false;
     }

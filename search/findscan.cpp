@@ -171,6 +171,16 @@ scanAvx2(const Char* text, std::size_t length, std::size_t start, const PackedTe
 
 #endif
 
+// How often a character of the text's kind stands in a catalogue, as commonness gives it.
+template <class Char> std::uint8_t commonnessOf(Char c) {
+    if constexpr (sizeof(Char) == 1) {
+        return commonness[c];
+    } else {
+        const auto byte = cp1252::fromUnicode(c);
+        return byte ? commonness[*byte] : uncommon;
+    }
+}
+
 } // namespace
 
 template <class Char>
@@ -178,22 +188,24 @@ std::optional<PackedTerm<Char>> PackedTerm<Char>::make(std::u16string_view term)
     if (term.empty())
         return std::nullopt;
     PackedTerm packed;
-    std::vector<std::uint8_t> rank;
-    for (char16_t c : term) {
+    packed.folded.resize(term.size());
+    packed.otherCase.resize(term.size());
+    for (std::size_t i = 0; i < term.size(); ++i) {
+        const char16_t c = term[i];
         auto byte = cp1252::fromUnicode(c);
         if (!byte && sizeof(Char) == 1)
             return std::nullopt;
         const std::uint8_t lower = byte ? casefold::folded[*byte] : 0;
-        packed.folded.push_back(byte ? fromByte<Char>(lower) : Char(c));
-        packed.otherCase.push_back(byte ? fromByte<Char>(casefold::otherCase[lower]) : Char(c));
-        rank.push_back(byte ? commonness[lower] : uncommon);
+        packed.folded[i] = byte ? fromByte<Char>(lower) : Char(c);
+        packed.otherCase[i] = byte ? fromByte<Char>(casefold::otherCase[lower]) : Char(c);
     }
+    auto rank = [&](std::size_t i) { return commonnessOf(packed.folded[i]); };
     for (std::size_t i = 1; i < term.size(); ++i)
-        if (rank[i] < rank[packed.first])
+        if (rank(i) < rank(packed.first))
             packed.first = i;
     // The second position prefers a character other than the first's: two equal ones filter less.
     auto secondRank = [&](std::size_t i) {
-        return rank[i] + (packed.folded[i] == packed.folded[packed.first] ? 256 : 0);
+        return rank(i) + (packed.folded[i] == packed.folded[packed.first] ? 256 : 0);
     };
     packed.second = packed.first == 0 ? term.size() - 1 : 0;
     for (std::size_t i = 0; i < term.size(); ++i)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,9 +12,11 @@
 // character in lower case and in the other case, and two of its positions (the ones with the
 // rarest characters) whose both cases the scan compares first over a whole block of text before
 // checking a candidate in full.
+// The cases are strings so that a term of a few characters, as typed, is kept without asking
+// for memory: a continued search prepares its term for every hit.
 template <class Char> struct PackedTerm {
-    std::vector<Char> folded;
-    std::vector<Char> otherCase;
+    std::basic_string<Char> folded;
+    std::basic_string<Char> otherCase;
     std::size_t first = 0;
     std::size_t second = 0;
 

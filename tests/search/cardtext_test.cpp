@@ -176,6 +176,28 @@ TEST(CardText, LineEndsAcrossThePartsOfALargeFile) {
     }
 }
 
+// Whichever part of a large file holds its only character beyond ASCII decides how the whole
+// file is read: as UTF-8 where that is well-formed UTF-8, as Windows-1252 otherwise.
+TEST(CardText, TheFirstHighByteInAnyPartDecidesTheEncoding) {
+    constexpr std::size_t size = 18 << 20;
+    const std::vector<FilePart> parts = fileParts(size);
+    ASSERT_EQ(parts.size(), 4u);
+    for (const FilePart& part : parts) {
+        SCOPED_TRACE(part.start);
+        const std::size_t at = part.start + 5;
+        for (const auto& [bytes, character] :
+             {std::pair{std::string_view("\xCE\xA9"), u'Ω'}, {"\xD6", u'Ö'}}) {
+            std::string file(size, 'x');
+            file.replace(at, bytes.size(), bytes);
+            CardText cards;
+            ASSERT_EQ(cards.loadFile(writeTempFile("cards.txt", file)), LoadError::None);
+            EXPECT_EQ(std::size_t(cards.length()), size + 1 - bytes.size());
+            EXPECT_EQ(cards.charAt(std::int32_t(at + 1)), character);
+            EXPECT_EQ(cards.charAt(std::int32_t(at)), u'x');
+        }
+    }
+}
+
 TEST(CardText, ReadsTheFileAsItsCodePage) {
     struct Case {
         const char* name;
