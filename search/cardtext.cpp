@@ -6,7 +6,6 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <ranges>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -142,11 +141,11 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content, Lin
     {
         std::vector<std::jthread> helpers;
         auto read = [&](Part& part) { readPart(file.get(), buffer.bytes(), counts.data(), part); };
-        for (Part& part : parts | std::views::drop(1)) {
+        for (std::size_t k = 1; k < parts.size(); ++k) {
             try {
-                helpers.emplace_back(read, std::ref(part));
+                helpers.emplace_back(read, std::ref(parts[k]));
             } catch (const std::system_error&) {
-                read(part); // no thread to be had: this one reads the part itself
+                read(parts[k]); // no thread to be had: this one reads the part itself
             }
         }
         read(parts.front());

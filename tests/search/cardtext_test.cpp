@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <future>
 #include <random>
-#include <ranges>
 #include <string>
 
 #include <fcntl.h>
@@ -145,8 +144,8 @@ TEST(CardText, LineEndsAcrossThePartsOfALargeFile) {
                 bytes += line;
             bytes.resize(end, 'x');
         };
-        for (const FilePart& part : parts | std::views::drop(1)) {
-            fillUpTo(part.start - 2);
+        for (std::size_t k = 1; k < parts.size(); ++k) {
+            fillUpTo(parts[k].start - 2);
             bytes += c.around;
         }
         fillUpTo(size);
@@ -158,18 +157,20 @@ TEST(CardText, LineEndsAcrossThePartsOfALargeFile) {
         CardText cards;
         ASSERT_EQ(cards.loadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
         ASSERT_EQ(std::size_t(cards.length()), text.size());
-        // Every place near a part's start, wherever making the line ends CR LF moved it to.
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (std::none_of(parts.begin(), parts.end(), [&](const FilePart& part) {
-                    return i + 8 >= part.start && i <= part.start + 8;
-                }))
-                continue;
-            const auto line = std::size_t(
-                std::upper_bound(lineStarts.begin(), lineStarts.end(), i) - lineStarts.begin() - 1);
-            ASSERT_EQ(cards.charAt(std::int32_t(i + 1)), char16_t(text[i])) << "offset " << i;
-            ASSERT_EQ(cards.lineFromChar(std::int32_t(i)), std::int32_t(line)) << "offset " << i;
-            ASSERT_EQ(cards.lineStart(std::int32_t(line)), std::int32_t(lineStarts[line]))
-                << "offset " << i;
+        // Every place near a part's start, which making the line ends CR LF moved on by at most
+        // two characters for each part before.
+        for (const FilePart& part : parts) {
+            for (std::size_t i = part.start - std::min(part.start, std::size_t(8));
+                 i < std::min(part.start + 16, text.size()); ++i) {
+                const auto line =
+                    std::size_t(std::upper_bound(lineStarts.begin(), lineStarts.end(), i) -
+                                lineStarts.begin() - 1);
+                ASSERT_EQ(cards.charAt(std::int32_t(i + 1)), char16_t(text[i])) << "offset " << i;
+                ASSERT_EQ(cards.lineFromChar(std::int32_t(i)), std::int32_t(line))
+                    << "offset " << i;
+                ASSERT_EQ(cards.lineStart(std::int32_t(line)), std::int32_t(lineStarts[line]))
+                    << "offset " << i;
+            }
         }
         // The last line, after all the counts that joining the parts shifted.
         EXPECT_EQ(cards.lineFromChar(cards.length() - 1), std::int32_t(lineStarts.size() - 1));
