@@ -58,12 +58,18 @@ struct LineIndex {
     std::optional<std::size_t> lineEnds;
 };
 
+// Eight words tested together, which the compiler turns into a few vector instructions: a text
+// of plain ASCII, the common case, is checked at the speed of the cache.
 std::size_t firstNonAscii(std::string_view bytes) {
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if ((word & 0x8080808080808080u) != 0)
+    for (; i + 64 <= bytes.size(); i += 64) {
+        std::uint64_t any = 0;
+        for (std::size_t k = 0; k < 64; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i + k, 8);
+            any |= word;
+        }
+        if ((any & 0x8080808080808080u) != 0)
             break;
     }
     for (; i < bytes.size(); ++i)

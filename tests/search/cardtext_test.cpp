@@ -442,10 +442,10 @@ TEST(CardText, RandomBytesAreCardData) {
     }
 }
 
-// The first byte beyond ASCII at every place within three 8-byte words: UTF-8 is recognised
-// wherever its first such byte sits.
+// The first byte beyond ASCII at every place within two 64-byte blocks, which are tested whole,
+// and the bytes after them: UTF-8 is recognised wherever its first such byte sits.
 TEST(CardText, RecognisesUtf8WhereverItsFirstHighByteSits) {
-    for (std::size_t at = 0; at < 24; ++at) {
+    for (std::size_t at = 0; at < 150; ++at) {
         CardText cards = loaded(std::string(at, 'a') + "\xC3\xB6" + std::string(16, 'b'));
         EXPECT_EQ(cards.text(), std::u16string(at, u'a') + u"ö" + std::u16string(16, u'b'))
             << "at " << at;
