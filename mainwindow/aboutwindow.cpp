@@ -15,6 +15,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     // window, as its owner.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(programIcon());
     setFont(windowFont());

@@ -64,6 +64,7 @@ MainWindow::MainWindow(SettingsFile& settings, std::filesystem::path settingsFol
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Reriruzazavariv"));
     setWindowIcon(programIcon());
     setFont(windowFont());

@@ -55,6 +55,7 @@ ViewerWindow::ViewerWindow(ViewerContext context)
                            Qt::WindowCloseButtonHint),
       m_context(std::move(context)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Viewer"));
     setWindowIcon(programIcon());
     setFont(windowFont());

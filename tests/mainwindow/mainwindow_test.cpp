@@ -105,6 +105,7 @@ void MainWindowTest::windowAndInitialStates() {
     StartedWindow started;
     MainWindow& window = started.window;
     QCOMPARE(window.windowTitle(), QString("Reriruzazavariv"));
+    QCOMPARE(window.objectName(), QString("Form1"));
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -564,6 +565,7 @@ void MainWindowTest::infoTwiceGivesOneAboutWindow() {
     QCOMPARE(aboutWindows().constFirst(), about.data());
 
     QCOMPARE(about->windowTitle(), QString("Info"));
+    QCOMPARE(about->objectName(), QString("Form2"));
     QCOMPARE(about->size(), QSize(309, 162));
     QVERIFY(
         !(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

@@ -83,6 +83,7 @@ void ViewerWindowTest::showsItsControls() {
     QVERIFY(viewer);
 
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Viewer"));
+    QCOMPARE(viewer->objectName(), QStringLiteral("Form3"));
     QCOMPARE(viewer->size(), QSize(736, 423));
     QCOMPARE(viewer->minimumSize(), viewer->maximumSize());
     QVERIFY(!viewer->parentWidget());
