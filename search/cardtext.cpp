@@ -163,10 +163,10 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content, Lin
     for (const Part& part : parts) {
         if (part.failed)
             return LoadError::CannotRead;
-        if (part.range.start != length)
+        if (part.range.start != length || part.done == 0)
             break;
         counting = counting && part.counting &&
-                   (part.done == 0 || part.range.start == 0 ||
+                   (part.range.start == 0 ||
                     counter.crBefore == (buffer.bytes()[part.range.start] == '\n'));
         for (std::size_t b = part.range.start / lineBlock;
              b * lineBlock < part.range.start + part.done; ++b)
