@@ -16,7 +16,7 @@ struct FilePart {
     std::size_t start = 0, end = 0;
 };
 
-// The parts of a file of size bytes, in order and together the whole file: up to four, none
-// under 4 MiB unless it is the only one. Every part but the last is a whole number of pieces, so
-// that no two parts count the lines of one block.
+// The parts of a file of size bytes, in order and together the whole file: one for a file under
+// 8 MiB, else up to four of 4 MiB or more, the last of which may come out shorter. Every part but
+// the last is a whole number of pieces, so that no two parts count the lines of one block.
 std::vector<FilePart> fileParts(std::size_t size);
