@@ -23,8 +23,6 @@ class PageBuffer {
 
     std::uint8_t* bytes() { return static_cast<std::uint8_t*>(m_data); }
     const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(m_data); }
-    std::uint32_t* words() { return static_cast<std::uint32_t*>(m_data); }
-    const std::uint32_t* words() const { return static_cast<const std::uint32_t*>(m_data); }
 
   private:
     void* m_data = nullptr;
