@@ -20,8 +20,8 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
     SettingsFile settings(settingsFolder, userConfigFolder());
 
-    MainWindow mainWindow(settings, settingsFolder, QDir::currentPath());
-    mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings, settingsFolder); });
+    MainWindow mainWindow(settings, QDir::currentPath());
+    mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings); });
     mainWindow.load();
     mainWindow.show();
     return app.exec();

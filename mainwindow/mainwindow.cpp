@@ -57,10 +57,8 @@ void raiseWindow(QWidget* window) {
 
 } // namespace
 
-MainWindow::MainWindow(SettingsFile& settings, std::filesystem::path settingsFolder,
-                       QString startFolder, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_settingsFolder(std::move(settingsFolder)),
-      m_fileChooser(std::move(startFolder)) {
+MainWindow::MainWindow(SettingsFile& settings, QString startFolder, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_fileChooser(std::move(startFolder)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -168,7 +166,7 @@ void MainWindow::load() {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
     if (stored.cardDataPath.empty() ||
-        m_cards.loadFile(storedPath(stored.cardDataPath)) != LoadError::None)
+        m_cards.loadFile(m_settings.storedPath(stored.cardDataPath)) != LoadError::None)
         loadCardData();
     m_spacesAction->setChecked(stored.spacesOption == -1);
     m_lookup.resetPosition();

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include <QDialog>
 #include <QPointer>
@@ -34,11 +31,8 @@ class MainWindow : public QDialog, public LookupWindow {
     Q_OBJECT
 
   public:
-    // settingsFolder holds the settings file, the program's home: a relative path in a record
-    // is taken from there. startFolder is where the file chooser opens while it holds no file
-    // name.
-    MainWindow(SettingsFile& settings, std::filesystem::path settingsFolder, QString startFolder,
-               QWidget* parent = nullptr);
+    // startFolder is where the file chooser opens while it holds no file name.
+    MainWindow(SettingsFile& settings, QString startFolder, QWidget* parent = nullptr);
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
@@ -76,11 +70,6 @@ class MainWindow : public QDialog, public LookupWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // A path as a record holds it, a relative one taken from the settings' folder whatever
-    // folder is current.
-    std::filesystem::path storedPath(std::u16string_view path) const {
-        return m_settingsFolder / path;
-    }
     void buildControls();
     void buildMenus();
     void loadCardData();
@@ -89,7 +78,6 @@ class MainWindow : public QDialog, public LookupWindow {
     void showAbout();
 
     SettingsFile& m_settings;
-    std::filesystem::path m_settingsFolder;
     CardText m_cards;
     CardLookup m_lookup{m_cards, *this};
     FileChooser m_fileChooser;

@@ -38,6 +38,12 @@ class SettingsFile {
     std::optional<std::u16string> readLastPicture();
     WriteResult storeLastPicture(std::u16string_view path);
 
+    // A path as record 1 or 2 holds it, a relative one taken from the program folder given,
+    // where the settings live, whatever folder is current.
+    std::filesystem::path storedPath(std::u16string_view path) const {
+        return m_programFolder / path;
+    }
+
   private:
     std::filesystem::path file() const;
     // Opens the file for an access, locked; target becomes its path behind any links.

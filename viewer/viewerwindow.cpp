@@ -95,7 +95,7 @@ void ViewerWindow::load() {
         m_context.settings.readLastPicture().value_or(std::u16string());
     if (!lastPicture.empty())
         m_context.chooser.setFileName(
-            QString::fromStdU16String((m_context.settingsFolder / lastPicture).u16string()));
+            QString::fromStdU16String(m_context.settings.storedPath(lastPicture).u16string()));
     choosePicture();
     if (lastPicture.empty())
         m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -19,8 +18,6 @@ struct ViewerContext {
     // what the other finds.
     FileChooser& chooser;
     SettingsFile& settings;
-    // A relative picture path in the settings is taken from here.
-    std::filesystem::path settingsFolder;
     // The card number of the last hit, asked afresh at every "laden".
     std::function<std::u16string()> cardNumber;
     // The chooser opens over it while the viewer is not yet on screen.

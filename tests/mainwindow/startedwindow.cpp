@@ -18,7 +18,7 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
 
 StartedWindow::StartedWindow(const QByteArray& cards)
     : settings(std::filesystem::path(folder.path().toStdU16String()), {}),
-      window(settings, std::filesystem::path(folder.path().toStdU16String()), folder.path()) {
+      window(settings, folder.path()) {
     const QString cardFile = writeFile(folder.filePath(QStringLiteral("karten.txt")), cards);
     if (settings.storeCardDataPath(cardFile.toStdU16String()) != WriteResult::Done)
         qFatal("cannot store the card data path");

@@ -29,7 +29,7 @@ std::filesystem::path fsPath(const QString& path) {
 class Start {
   public:
     Start(const QString& folder, QString pick = {}, const QString& fallback = {})
-        : settings(fsPath(folder), fsPath(fallback)), window(settings, fsPath(folder), folder),
+        : settings(fsPath(folder), fsPath(fallback)), window(settings, folder),
           m_pick(std::move(pick)) {
         window.fileChooser().setExec([this](QFileDialog& dialog) {
             ++chooserShown;

@@ -33,7 +33,7 @@ bool viewerVisible() {
 ViewerSession::ViewerSession(const QByteArray& cards)
     : cardData(m_dir.filePath(QStringLiteral("karten.txt"))),
       settings(fsPath(m_dir.path()), fsPath(m_dir.filePath(QStringLiteral("fallback")))),
-      main(settings, fsPath(m_dir.path()), m_dir.path()) {
+      main(settings, m_dir.path()) {
     QFile file(cardData);
     if (file.open(QIODevice::WriteOnly))
         file.write(cards);
@@ -80,7 +80,7 @@ ViewerSession::~ViewerSession() {
 }
 
 QPointer<ViewerWindow> ViewerSession::openViewer(SettingsFile& viewerSettings) {
-    QPointer<ViewerWindow> viewer = newViewer(main, viewerSettings, fsPath(m_dir.path()));
+    QPointer<ViewerWindow> viewer = newViewer(main, viewerSettings);
     m_viewers.append(viewer);
     viewer->show();
     viewer->activateWindow();

@@ -443,10 +443,8 @@ void ViewerWindowTest::opensBesideTheMainWindow() {
     session.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&session.main, 20000));
     QPointer<ViewerWindow> viewer;
-    session.main.setViewerFactory([&] {
-        return viewer = newViewer(session.main, session.settings,
-                                  std::filesystem::path(session.path({}).toStdU16String()));
-    });
+    session.main.setViewerFactory(
+        [&] { return viewer = newViewer(session.main, session.settings); });
     session.findCard();
     session.answer({std::nullopt});
     session.main.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
