@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +51,18 @@ void showFromStart(QLineEdit* box, const std::u16string& text) {
     box->setCursorPosition(0);
 }
 
+// Where the file chooser opens while it holds no file name: the folder of the remembered card
+// data file, also when that file has gone, else the sample catalogue's, else the home folder.
+QString chooserStartFolder(const std::filesystem::path& remembered, const QString& sampleFolder) {
+    const QString rememberedFolder =
+        remembered.empty() ? QString()
+                           : QString::fromStdU16String(remembered.parent_path().u16string());
+    for (const QString& folder : {rememberedFolder, sampleFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
 void raiseWindow(QWidget* window) {
     window->show();
     window->raise();
@@ -57,8 +71,9 @@ void raiseWindow(QWidget* window) {
 
 } // namespace
 
-MainWindow::MainWindow(SettingsFile& settings, QString startFolder, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_fileChooser(std::move(startFolder)) {
+MainWindow::MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_sampleFolder(std::move(sampleFolder)),
+      m_fileChooser(chooserStartFolder({}, m_sampleFolder)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -165,8 +180,11 @@ void MainWindow::buildMenus() {
 void MainWindow::load() {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    if (stored.cardDataPath.empty() ||
-        m_cards.loadFile(m_settings.storedPath(stored.cardDataPath)) != LoadError::None)
+    const std::filesystem::path remembered = stored.cardDataPath.empty()
+                                                 ? std::filesystem::path()
+                                                 : m_settings.storedPath(stored.cardDataPath);
+    m_fileChooser.setStartFolder(chooserStartFolder(remembered, m_sampleFolder));
+    if (remembered.empty() || m_cards.loadFile(remembered) != LoadError::None)
         loadCardData();
     m_spacesAction->setChecked(stored.spacesOption == -1);
     m_lookup.resetPosition();
@@ -174,7 +192,7 @@ void MainWindow::load() {
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (!m_fileChooser.showOpen(this))
+    if (!m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this))
         return;
     if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
         LoadError::None)

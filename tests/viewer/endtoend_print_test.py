@@ -131,13 +131,13 @@ def main():
 
         press(viewer_button)
         # The chooser opens before the viewer; its name box has the focus.
-        chooser = window_id("Öffnen")
+        chooser = window_id("Kartenbild öffnen")
         check(not window_ids("Viewer"), "the chooser opens before the viewer is shown")
         xdotool("windowactivate", "--sync", chooser)
         xdotool("type", "--delay", "20", picture)
         xdotool("key", "Return")
         viewer = wait_for("the viewer in AT-SPI", lambda: shown_window("Viewer"))
-        check(not window_ids("Öffnen"), "the chooser is closed once the viewer is shown")
+        check(not window_ids("Kartenbild öffnen"), "the chooser is closed once the viewer is shown")
         viewer_window = window_id("Viewer")
         beside = (frame_of(main_window), frame_of(viewer_window))
         check(not overlap(*beside), f"the viewer {beside[1]} opens beside the main window {beside[0]}")
