@@ -23,6 +23,7 @@
 #include "mainwindow/searchbox.h"
 #include "mainwindow/windowplacement.h"
 #include "settings/settingsfile.h"
+#include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/twips.h"
 #include "widgets/windowbuttons.h"
@@ -88,7 +89,10 @@ MainWindow::MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* pa
     connect(m_searchBox, &QLineEdit::textChanged, this, [this] { m_lookup.searchTextChanged(); });
     connect(m_searchBox, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
     connect(m_searchBox, &SearchBox::focusEntered, this, [this] { m_lookup.searchBoxFocused(); });
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_lookup.search(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] {
+        m_lookup.search();
+        announceHit();
+    });
     connect(m_viewerButton, &QPushButton::clicked, this, &MainWindow::showViewer);
 }
 
@@ -103,14 +107,13 @@ void MainWindow::buildControls() {
     layout->addWidget(m_client);
 
     // Created from back to front, so that each lies over the ones before it.
-    auto* tubePicture = place(new QLabel(m_client), "Image1", twipRect(1080, -120, 2400, 3135));
-    tubePicture->setPixmap(tubeDecoration());
+    auto* tubePicture = place(new Decoration(tubeDecoration(), m_client), "Image1",
+                              twipRect(1080, -120, 2400, 3135));
     tubePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    tubePicture->setAccessibleName(QStringLiteral("Röhrenbild"));
     label(m_client, QStringLiteral("z.B. ECC 85"), "Label1", twipRect(600, 1800, 855, 255));
     label(m_client, QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), "Label2",
           twipRect(240, 360, 2295, 255));
-    m_notFoundLabel = label(m_client, QStringLiteral("nicht gefunden :-("), "Label3",
+    m_notFoundLabel = place(new Notice(QStringLiteral("nicht gefunden :-("), m_client), "Label3",
                             twipRect(480, 1200, 1575, 255));
     QFont bold = m_notFoundLabel->font();
     bold.setBold(true);
@@ -133,6 +136,11 @@ void MainWindow::buildControls() {
         resultBox(m_client, "Text2", QStringLiteral("Karte Nr."), twipRect(240, 600, 615, 285));
     m_tubeBox = resultBox(m_client, "Text3", QStringLiteral("Röhre 1 / Röhre 2"),
                           twipRect(1080, 600, 1935, 285));
+
+    // Not drawn: the result boxes show the hit, this says it to a screen reader.
+    m_hitNotice = new Notice(QString(), this);
+    m_hitNotice->setGeometry(0, 0, 0, 0);
+    m_hitNotice->hide();
 
     setTabOrder(m_searchBox, m_searchButton);
     setTabOrder(m_searchButton, m_continueBox);
@@ -205,6 +213,15 @@ void MainWindow::toggleSpacesOption() {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
     m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
+}
+
+void MainWindow::announceHit() {
+    if (m_cardNumberBox->text().isEmpty()) {
+        m_hitNotice->hide();
+        return;
+    }
+    m_hitNotice->announce(
+        QStringLiteral("Karte Nr. %1: %2").arg(m_cardNumberBox->text(), m_tubeBox->text()));
 }
 
 void MainWindow::giveDefaultToSearch() {

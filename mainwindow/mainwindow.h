@@ -17,9 +17,9 @@ class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QPushButton;
+class Notice;
 class QShowEvent;
 class SearchBox;
 class SettingsFile;
@@ -77,6 +77,8 @@ class MainWindow : public QDialog, public LookupWindow {
     void toggleSpacesOption();
     void showViewer();
     void showAbout();
+    // After a search: a hit is spoken; "nicht gefunden :-(" speaks for itself as it appears.
+    void announceHit();
 
     SettingsFile& m_settings;
     QString m_sampleFolder;
@@ -94,6 +96,7 @@ class MainWindow : public QDialog, public LookupWindow {
     QCheckBox* m_continueBox = nullptr;
     QPushButton* m_searchButton = nullptr;
     SearchBox* m_searchBox = nullptr;
-    QLabel* m_notFoundLabel = nullptr;
+    Notice* m_notFoundLabel = nullptr;
+    Notice* m_hitNotice = nullptr;
     QAction* m_spacesAction = nullptr;
 };
