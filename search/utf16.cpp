@@ -1,5 +1,6 @@
 #include "search/utf16.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -22,10 +23,11 @@ bool isLowSurrogate(char16_t c) {
 std::size_t firstSurrogate(const char16_t* text, std::size_t length) {
     std::size_t i = 0;
     for (; i + 64 <= length; i += 64) {
-        bool any = false;
+        // The smallest distance above U+D800 of the 64 is below 0x800 only for a surrogate.
+        std::uint16_t nearest = 0xFFFF;
         for (std::size_t k = 0; k < 64; ++k)
-            any |= isSurrogate(text[i + k]);
-        if (any)
+            nearest = std::min(nearest, std::uint16_t(text[i + k] - 0xD800));
+        if (nearest < 0x800)
             break;
     }
     while (i < length && !isSurrogate(text[i]))
