@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// The system calls that the settings file makes, one per function, so that a test can make the
-// disk fail. Results and errno as the POSIX calls of the same name.
 // Long enough for another copy's access, which takes milliseconds, even on a busy disk; short
 // enough that a copy stopped while it holds the lock (SIGSTOP, a debugger) freezes this one only
 // briefly.
 inline constexpr std::chrono::seconds lockWait{3};
 
+// The system calls that the settings file makes, one per function, so that a test can make the
+// disk fail. Results and errno as the POSIX calls of the same name.
 class FileCalls {
   public:
     virtual ~FileCalls() = default;
