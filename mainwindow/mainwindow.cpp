@@ -205,8 +205,11 @@ void MainWindow::loadCardData() {
     if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
         LoadError::None)
         return;
-    // A path too long for its record stays unstored; the card data stays loaded.
-    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
+    // A path that its record cannot hold empties the record, so that the next start asks rather
+    // than loading the file this one replaced; an empty record is what a first start leaves.
+    if (m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String()) ==
+        WriteResult::RecordLength)
+        m_settings.storeCardDataPath(u"");
 }
 
 void MainWindow::toggleSpacesOption() {
