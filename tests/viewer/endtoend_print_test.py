@@ -3,8 +3,8 @@
 its picture in the viewer and prints it on the system's default printer, then checks the page
 that the print server wrote.
 
-Usage: endtoend_print_test.py PROGRAM ORIGIN_TOOL SCREENSHOT, ORIGIN_TOOL printing the
-printable origin (viewer_printable_origin). Needs an X server with a window manager, a
+Usage: endtoend_print_test.py PROGRAM ORIGIN_TOOL SCREENSHOT, ORIGIN_TOOL printing where a
+queue's printable area starts by its PPD (viewer_printable_origin). Needs an X server with a window manager, a
 D-Bus session and a print server whose default printer is a cups-pdf queue
 (tools/with-x dbus-run-session -- tests/viewer/with-cups ...)."""
 
@@ -40,10 +40,13 @@ def write_picture(path):
 
 
 def printable_origin(tool):
-    """Where the printer's coordinates start on A4 landscape, in millimetres from the paper's
-    top-left corner, as Qt's print system reports it for the default printer."""
-    x, y = subprocess.run([tool], check=True, capture_output=True, text=True,
-                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout.split()
+    """Where the default printer's printable area starts on A4 landscape, in millimetres from
+    the paper's top-left corner, as the ImageableArea of the queue's PPD gives it."""
+    queue = re.search(r": (\S+)$", subprocess.run(["lpstat", "-d"], check=True,
+                                                  capture_output=True, text=True).stdout)
+    check(queue, "the print server has a default printer")
+    x, y = subprocess.run([tool, queue.group(1)], check=True, capture_output=True,
+                          text=True).stdout.split()
     return float(x), float(y)
 
 
