@@ -22,6 +22,7 @@
 #include "bench/startupclock.h"
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
+#include "settings/settingsfile.h"
 
 namespace fs = std::filesystem;
 
@@ -423,7 +424,7 @@ fs::path installMainProgram(const fs::path& folder, const Catalogue& catalogue) 
     settings[0] = static_cast<char>(path.size() & 0xFF);
     settings[1] = static_cast<char>(path.size() >> 8);
     settings.replace(2, path.size(), path);
-    std::ofstream(folder / "Zendolaris.cfg", std::ios::binary) << settings;
+    std::ofstream(folder / settingsFileName, std::ios::binary) << settings;
     return program;
 }
 
