@@ -26,6 +26,7 @@
 #include "bench/startupclock.h"
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
+#include "settings/settingsfile.h"
 #include "viewer/pictureloading.h"
 
 namespace fs = std::filesystem;
@@ -428,7 +429,7 @@ fs::path installMainProgram(const fs::path& folder, const Catalogue& catalogue) 
     settings[0] = static_cast<char>(path.size() & 0xFF);
     settings[1] = static_cast<char>(path.size() >> 8);
     settings.replace(2, path.size(), path);
-    std::ofstream(folder / "Zendolaris.cfg", std::ios::binary) << settings;
+    std::ofstream(folder / settingsFileName, std::ios::binary) << settings;
     return program;
 }
 

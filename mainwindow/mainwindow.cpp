@@ -194,7 +194,7 @@ void MainWindow::load() {
     m_fileChooser.setStartFolder(chooserStartFolder(remembered, m_sampleFolder));
     if (remembered.empty() || m_cards.loadFile(remembered) != LoadError::None)
         loadCardData();
-    m_spacesAction->setChecked(stored.spacesOption == -1);
+    m_spacesAction->setChecked(stored.spacesOption);
     m_lookup.resetPosition();
 }
 
@@ -215,7 +215,7 @@ void MainWindow::loadCardData() {
 void MainWindow::toggleSpacesOption() {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
-    m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
+    m_settings.storeSpacesOption(spacesOption());
 }
 
 void MainWindow::announceHit() {

@@ -118,25 +118,23 @@ void StartupTest::firstStartWithAChosenFile() {
 }
 
 void StartupTest::laterStartTakesTheStoredOption_data() {
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<bool>("checked");
-    QTest::newRow("FF FF: on") << -1 << true;
-    QTest::newRow("00 00: off") << 0 << false;
+    QTest::addColumn<bool>("on");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
 }
 
 void StartupTest::laterStartTakesTheStoredOption() {
-    QFETCH(int, stored);
-    QFETCH(bool, checked);
+    QFETCH(bool, on);
     QTemporaryDir folder;
     const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
     SettingsFile earlier(fsPath(folder.path()), {});
     QCOMPARE(earlier.storeCardDataPath(cardFile.toStdU16String()), WriteResult::Done);
-    QCOMPARE(earlier.storeSpacesOption(std::int16_t(stored)), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(on), WriteResult::Done);
 
     Start later(folder.path());
     QCOMPARE(later.chooserShown, 0);
     QCOMPARE(later.cards(), exampleText);
-    QCOMPARE(later.optionOn(), checked);
+    QCOMPARE(later.optionOn(), on);
 }
 
 void StartupTest::rememberedFileGoneAsksAgain() {
@@ -144,7 +142,7 @@ void StartupTest::rememberedFileGoneAsksAgain() {
     SettingsFile earlier(fsPath(folder.path()), {});
     QCOMPARE(earlier.storeCardDataPath(folder.filePath("verschoben.txt").toStdU16String()),
              WriteResult::Done);
-    QCOMPARE(earlier.storeSpacesOption(-1), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(true), WriteResult::Done);
     const QString cardFile = writeFile(folder.filePath("neu.txt"), exampleCards);
 
     Start start(folder.path(), cardFile);
