@@ -162,11 +162,15 @@ void MainWindow::buildMenus() {
             &MainWindow::showAbout);
 }
 
-void MainWindow::load() {
+void MainWindow::load(const QString& cardDataFile) {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    if (stored.cardDataPath.empty() ||
-        m_cards.loadFile(m_settings.storedPath(stored.cardDataPath)) != LoadError::None)
+    const bool loaded =
+        cardDataFile.isEmpty()
+            ? !stored.cardDataPath.empty() &&
+                  m_cards.loadFile(m_settings.storedPath(stored.cardDataPath)) == LoadError::None
+            : loadCardDataFile(cardDataFile);
+    if (!loaded)
         loadCardData();
     m_spacesAction->setChecked(stored.spacesOption == -1);
     m_lookup.resetPosition();
@@ -174,13 +178,17 @@ void MainWindow::load() {
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (!m_fileChooser.showOpen(this))
-        return;
-    if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
-        LoadError::None)
-        return;
+    if (m_fileChooser.showOpen(this))
+        loadCardDataFile(m_fileChooser.fileName());
+}
+
+// Stores path in record 1 once it has loaded; false when it could not be loaded.
+bool MainWindow::loadCardDataFile(const QString& path) {
+    if (m_cards.loadFile(std::filesystem::path(path.toStdU16String())) != LoadError::None)
+        return false;
     // A path too long for its record stays unstored; the card data stays loaded.
-    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
+    m_settings.storeCardDataPath(path.toStdU16String());
+    return true;
 }
 
 void MainWindow::toggleSpacesOption() {
