@@ -30,7 +30,6 @@ constexpr std::array qtOptions{
     QtOption{"-visual", true},
     QtOption{"-style", true},
     QtOption{"-stylesheet", true},
-    QtOption{"-qmljsdebugger", true},
     QtOption{"-reverse", false},
     QtOption{"-widgetcount", false},
     QtOption{"-sync", false},
