@@ -11,12 +11,27 @@
 #include <QString>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 namespace {
 
 constexpr double cardLeftMm = 20;
 constexpr double cardTopMm = 20;
 constexpr double mmPerInch = 25.4;
+
+// Whether CUPS took the last page that Qt handed it on this thread. The program does not link
+// libcups: with the dozen libraries it pulls in (Kerberos, GnuTLS, Avahi) it cost every start a
+// few milliseconds. Qt's print plugin loads it to hand over a page, so it is there to be asked;
+// where it is not, no page went to CUPS.
+bool cupsTookLastPage() {
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return false;
+    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(dlsym(cups, "cupsLastError"));
+    const bool took = lastError && lastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    dlclose(cups);
+    return took;
+}
 
 } // namespace
 
@@ -56,8 +71,7 @@ bool printCard(QPrinter& printer, const QImage& picture, const QString& width,
     // On a real printer Qt hands the page to CUPS in end() and drops the answer, so a print
     // server that has gone away loses the page without a word. That answer is still CUPS's
     // last status on this thread.
-    return printer.outputFormat() != QPrinter::NativeFormat ||
-           cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    return printer.outputFormat() != QPrinter::NativeFormat || cupsTookLastPage();
 }
 
 bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QString& height) {
