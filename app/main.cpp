@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include <QApplication>
 #include <QDir>
@@ -20,9 +22,12 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
     SettingsFile settings(settingsFolder, userConfigFolder());
 
+    // The card data loads while the window is built; the window takes it before it is shown.
+    std::future<StartupData> startup =
+        std::async(std::launch::async, readStartup, std::ref(settings));
     MainWindow mainWindow(settings, QDir::currentPath());
     mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings); });
-    mainWindow.load();
+    mainWindow.load(startup.get());
     mainWindow.show();
     return app.exec();
 }

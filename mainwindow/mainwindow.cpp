@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include <filesystem>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -162,13 +163,21 @@ void MainWindow::buildMenus() {
             &MainWindow::showAbout);
 }
 
-void MainWindow::load() {
-    // Unreadable settings count as a first start.
-    const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    if (stored.cardDataPath.empty() ||
-        m_cards.loadFile(m_settings.storedPath(stored.cardDataPath)) != LoadError::None)
+StartupData readStartup(SettingsFile& settings) {
+    StartupData startup;
+    startup.stored = settings.startupRead().value_or(SettingsFile::Startup{});
+    startup.loaded =
+        !startup.stored.cardDataPath.empty() &&
+        startup.cards.loadFile(settings.storedPath(startup.stored.cardDataPath)) == LoadError::None;
+    return startup;
+}
+
+void MainWindow::load(StartupData startup) {
+    if (startup.loaded)
+        m_cards = std::move(startup.cards);
+    else
         loadCardData();
-    m_spacesAction->setChecked(stored.spacesOption == -1);
+    m_spacesAction->setChecked(startup.stored.spacesOption == -1);
     m_lookup.resetPosition();
 }
 

@@ -10,6 +10,7 @@
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
 #include "search/lookupwindow.h"
+#include "settings/settingsfile.h"
 #include "widgets/filechooser.h"
 
 class AboutWindow;
@@ -22,7 +23,18 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 class SearchBox;
-class SettingsFile;
+
+// What the start-up reads before the main window is shown: the settings file's start-up records
+// and the card data file they name.
+struct StartupData {
+    SettingsFile::Startup stored;
+    CardText cards;
+    bool loaded = false; // the card data file named was loaded into cards
+};
+
+// Unreadable settings count as a first start. Touches nothing but settings, so that main() can
+// run it on a thread of its own while the window is built.
+StartupData readStartup(SettingsFile& settings);
 
 // The main window: search box, result boxes, search and viewer buttons, menus, the card text and
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
@@ -36,7 +48,9 @@ class MainWindow : public QDialog, public LookupWindow {
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
-    void load();
+    void load() { load(readStartup(m_settings)); }
+    // The same with what readStartup has read already.
+    void load(StartupData startup);
 
     const std::u16string& cardNumber() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }

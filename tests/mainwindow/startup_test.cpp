@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +78,7 @@ class StartupTest : public QObject {
     void laterStartTakesTheStoredOption_data();
     void laterStartTakesTheStoredOption();
     void rememberedFileGoneAsksAgain();
+    void cardDataReadWhileTheWindowIsBuilt();
     void relativePathFromTheSettingsFolder();
     void unreadableSettingsStartAsFirstStart();
     void pathLengthLimit_data();
@@ -153,6 +156,30 @@ void StartupTest::rememberedFileGoneAsksAgain() {
     QCOMPARE(start.cards(), exampleText);
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), cardFile.toStdU16String());
+}
+
+// As main() starts: the card data is read on a thread of its own while the window is built, and
+// the window takes what was read then; the file, gone by now, is not read again.
+void StartupTest::cardDataReadWhileTheWindowIsBuilt() {
+    QTemporaryDir folder;
+    const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
+    SettingsFile settings(fsPath(folder.path()), {});
+    QCOMPARE(settings.storeCardDataPath(cardFile.toStdU16String()), WriteResult::Done);
+    QCOMPARE(settings.storeSpacesOption(-1), WriteResult::Done);
+
+    std::future<StartupData> read = std::async(std::launch::async, readStartup, std::ref(settings));
+    MainWindow window(settings, folder.path());
+    int chooserShown = 0;
+    window.fileChooser().setExec([&chooserShown](QFileDialog&) {
+        ++chooserShown;
+        return int(QDialog::Rejected);
+    });
+    StartupData startup = read.get();
+    QVERIFY(QFile::remove(cardFile));
+    window.load(std::move(startup));
+    QCOMPARE(chooserShown, 0);
+    QCOMPARE(window.cards().text(), exampleText);
+    QVERIFY(window.findChild<QAction*>("menü_leerzeichen")->isChecked());
 }
 
 // A hand-edited record 1; the current folder holds a file of the same name with other cards.
