@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "app/germanlanguage.h"
+#include "app/programstyle.h"
 #include "app/viewerfactory.h"
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
     useGerman(app);
 
     // The settings live beside the program file, so a copy elsewhere keeps its own; an
