@@ -1,9 +1,12 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <thread>
 
 #include <QApplication>
 #include <QDir>
+
+#include <fontconfig/fontconfig.h>
 
 #include "app/germanlanguage.h"
 #include "app/programstyle.h"
@@ -13,7 +16,11 @@
 #include "viewer/viewerwindow.h"
 
 int main(int argc, char* argv[]) {
+    // Fontconfig reads its configuration and font caches at the first text of any window, some
+    // 5 ms; read while QApplication connects to the display, it is ready when the window is built.
+    std::jthread fontConfiguration(FcInit);
     QApplication app(argc, argv);
+    fontConfiguration.join();
     QApplication::setStyle(new ProgramStyle);
     useGerman(app);
 
