@@ -197,6 +197,8 @@ void StartupTest::givenFile() {
     QCOMPARE(start.cards(), QString::fromLatin1(cards).toStdU16String());
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), folder.filePath(remembered).toStdU16String());
+}
+
 // As main() starts: the card data is read on a thread of its own while the window is built, and
 // the window takes what was read then; the file, gone by now, is not read again.
 void StartupTest::cardDataReadWhileTheWindowIsBuilt() {
