@@ -79,7 +79,8 @@ bool countLinesPlain(const Char* text, std::size_t from, std::size_t to, std::ui
 
 // A line indexer counts a text piece by piece, each piece starting at a multiple of lineBlock,
 // into counts that hold lineBlockCount(length) entries, length being the whole text's.
-using LineIndexFunction = bool (*)(const std::uint8_t* text, std::size_t from, std::size_t to,
+template <class Char>
+using LineIndexFunction = bool (*)(const Char* text, std::size_t from, std::size_t to,
                                    std::uint32_t* counts, LineCounter& counter);
 
 // Completes the index of a text of length characters once all of it is counted; gives false
@@ -145,13 +146,14 @@ std::size_t afterLineEndIndexed(const Char* text, std::size_t length, const std:
     return afterLineEnd(text, block * lineBlock, length, n - counts[block]);
 }
 
-struct LineIndexVariant {
+template <class Char> struct LineIndexVariant {
     const char* name;
-    LineIndexFunction index;
+    LineIndexFunction<Char> index;
 };
 
-// The plain line indexer for 8-bit text and the vectorised one where the processor has it.
-std::vector<LineIndexVariant> availableLineIndexers();
+// The plain line indexer for 8-bit text (Char = std::uint8_t) or 16-bit text (Char = char16_t),
+// and the vectorised ones where the processor has them.
+template <class Char> std::vector<LineIndexVariant<Char>> availableLineIndexers();
 
 // The fastest of them, chosen once for the process.
-LineIndexFunction fastestLineIndexer();
+template <class Char> LineIndexFunction<Char> fastestLineIndexer();

@@ -18,6 +18,22 @@ bool isLowSurrogate(char16_t c) {
     return (c & 0xFC00) == 0xDC00;
 }
 
+} // namespace
+
+std::optional<ByteOrder> utf16Mark(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE"))
+        return ByteOrder::Little;
+    if (bytes.starts_with("\xFE\xFF"))
+        return ByteOrder::Big;
+    return std::nullopt;
+}
+
+void toNativeOrder(char16_t* text, std::size_t length, ByteOrder order) {
+    if ((order == ByteOrder::Big) != (std::endian::native == std::endian::big))
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = char16_t(text[i] << 8 | text[i] >> 8);
+}
+
 // 64 characters tested together, which the compiler turns into vector instructions: a text
 // without characters beyond U+FFFF, the common case, is checked at the speed of the cache.
 std::size_t firstSurrogate(const char16_t* text, std::size_t length) {
@@ -35,23 +51,27 @@ std::size_t firstSurrogate(const char16_t* text, std::size_t length) {
     return i;
 }
 
-} // namespace
-
-std::size_t decodeUtf16InPlace(std::uint8_t* bytes, std::size_t size, ByteOrder order) {
-    const std::size_t units = (size - 2) / 2;
-    std::memmove(bytes, bytes + 2, 2 * units);
-    auto* text = reinterpret_cast<char16_t*>(bytes);
-    if ((order == ByteOrder::Big) != (std::endian::native == std::endian::big))
-        for (std::size_t i = 0; i < units; ++i)
-            text[i] = char16_t(text[i] << 8 | text[i] >> 8);
-    for (std::size_t i = firstSurrogate(text, units); i < units; ++i) {
-        if (isHighSurrogate(text[i]) && i + 1 < units && isLowSurrogate(text[i + 1]))
+void replaceLoneSurrogates(char16_t* text, std::size_t from, std::size_t length) {
+    for (std::size_t i = from; i < length; ++i) {
+        if (isHighSurrogate(text[i]) && i + 1 < length && isLowSurrogate(text[i + 1]))
             ++i;
         else if (isSurrogate(text[i]))
             text[i] = u'\uFFFD';
     }
-    if (size % 2 == 0)
-        return units;
-    text[units] = u'\uFFFD';
-    return units + 1;
+}
+
+std::size_t wholeCharacters(char16_t* text, std::size_t bytes) {
+    if (bytes % 2 == 0)
+        return bytes / 2;
+    text[bytes / 2] = u'\uFFFD';
+    return bytes / 2 + 1;
+}
+
+std::size_t decodeUtf16InPlace(std::uint8_t* bytes, std::size_t size, ByteOrder order) {
+    std::memmove(bytes, bytes + 2, size - 2);
+    auto* text = reinterpret_cast<char16_t*>(bytes);
+    const std::size_t length = wholeCharacters(text, size - 2);
+    toNativeOrder(text, (size - 2) / 2, order);
+    replaceLoneSurrogates(text, firstSurrogate(text, length), length);
+    return length;
 }

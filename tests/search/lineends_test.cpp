@@ -12,18 +12,24 @@ namespace {
 
 using Starts = std::vector<std::uint32_t>;
 
+// The characters of text as Char: 8-bit or 16-bit text.
+template <class Char> std::basic_string<Char> as(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
 // The line starts as the variant's index gives them: 0 first, then one after every LF that is
 // not the last character. Each start also gives its line back.
-std::optional<Starts> index(const LineIndexVariant& variant, const std::string& text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+template <class Char>
+std::optional<Starts> index(const LineIndexVariant<Char>& variant, const std::string& text) {
+    const std::basic_string<Char> chars = as<Char>(text);
     std::vector<std::uint32_t> counts(lineBlockCount(text.size()));
-    auto lineEnds = indexLines(variant.index, bytes, text.size(), counts.data());
+    auto lineEnds = indexLines(variant.index, chars.data(), text.size(), counts.data());
     if (!lineEnds)
         return std::nullopt;
     Starts starts{0};
     for (std::size_t n = 1; n <= *lineEnds; ++n) {
-        const std::size_t start = afterLineEndIndexed(bytes, text.size(), counts.data(), n);
-        EXPECT_EQ(lineEndsBefore(bytes, counts.data(), start), n)
+        const std::size_t start = afterLineEndIndexed(chars.data(), text.size(), counts.data(), n);
+        EXPECT_EQ(lineEndsBefore(chars.data(), counts.data(), start), n)
             << variant.name << " at " << start;
         if (start < text.size())
             starts.push_back(std::uint32_t(start));
@@ -61,9 +67,14 @@ std::pair<std::string, Starts> linesOverBlocks() {
     return {text, starts};
 }
 
+// Every indexer is there for 8-bit text and for 16-bit text.
+template <class Char> class LineIndexers : public testing::Test {};
+using CharTypes = testing::Types<std::uint8_t, char16_t>;
+TYPED_TEST_SUITE(LineIndexers, CharTypes);
+
 } // namespace
 
-TEST(LineIndex, EveryVariantIndexesCrLfLines) {
+TYPED_TEST(LineIndexers, EveryVariantIndexesCrLfLines) {
     struct Case {
         const char* name;
         std::string text;
@@ -84,18 +95,18 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
          std::string(lineBlock - 1, 'x') + "\r\n" + std::string(lineBlock - 1, 'y'),
          {0, std::uint32_t(lineBlock + 1)}},
     };
-    for (const auto& variant : availableLineIndexers())
+    for (const auto& variant : availableLineIndexers<TypeParam>())
         for (const auto& c : cases)
             EXPECT_EQ(index(variant, c.text), c.expected) << variant.name << ": " << c.name;
 }
 
 // Counted in pieces of whole blocks, as the reading does, the index is the one of the whole text,
 // and a lone line end in any piece, a CR LF split between pieces included, is found.
-TEST(LineIndex, EveryVariantCountsInPieces) {
+TYPED_TEST(LineIndexers, EveryVariantCountsInPieces) {
     const std::string lines = std::string(lineBlock - 1, 'x') + "\r\n" + linesOverBlocks().first;
     const std::optional<std::size_t> noLoneEnd{},
         loneAt[] = {0, lineBlock - 1, lineBlock, 2 * lineBlock + 5};
-    for (const auto& variant : availableLineIndexers()) {
+    for (const auto& variant : availableLineIndexers<TypeParam>()) {
         for (std::size_t piece : {lineBlock, 2 * lineBlock}) {
             for (std::optional<std::size_t> lone :
                  {noLoneEnd, loneAt[0], loneAt[1], loneAt[2], loneAt[3]}) {
@@ -105,16 +116,17 @@ TEST(LineIndex, EveryVariantCountsInPieces) {
                 // An x becomes a lone LF; a CR or LF becomes an x, leaving its partner alone.
                 if (lone)
                     text[*lone] = text[*lone] == 'x' ? '\n' : 'x';
-                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+                const auto chars = as<TypeParam>(text);
                 std::vector<std::uint32_t> whole(lineBlockCount(text.size())), pieces(whole.size());
-                const auto lineEnds = indexLines(variant.index, bytes, text.size(), whole.data());
+                const auto lineEnds =
+                    indexLines(variant.index, chars.data(), text.size(), whole.data());
                 EXPECT_EQ(lineEnds.has_value(), !lone);
                 LineCounter counter;
                 bool counting = true;
                 for (std::size_t from = 0; from < text.size(); from += piece)
-                    counting =
-                        counting && variant.index(bytes, from, std::min(from + piece, text.size()),
-                                                  pieces.data(), counter);
+                    counting = counting && variant.index(chars.data(), from,
+                                                         std::min(from + piece, text.size()),
+                                                         pieces.data(), counter);
                 counting = counting && finishLineIndex(text.size(), pieces.data(), counter);
                 ASSERT_EQ(counting, !lone);
                 if (counting) {
@@ -129,14 +141,14 @@ TEST(LineIndex, EveryVariantCountsInPieces) {
 // A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges and the
 // first index block's end, including a CR at the end of one block with its LF at the start of
 // the next.
-TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
+TYPED_TEST(LineIndexers, EveryVariantFindsLineEndsAtEveryPosition) {
     constexpr std::size_t small = 160;
     std::vector<std::size_t> places;
     for (std::size_t at = 0; at + 2 <= small; ++at)
         places.push_back(at);
     for (std::size_t at = lineBlock - 70; at < lineBlock + 70; ++at)
         places.push_back(at);
-    for (const auto& variant : availableLineIndexers()) {
+    for (const auto& variant : availableLineIndexers<TypeParam>()) {
         for (std::size_t at : places) {
             const std::size_t size = at < small ? small : lineBlock + 80;
             SCOPED_TRACE(std::string(variant.name) + " at " + std::to_string(at));
