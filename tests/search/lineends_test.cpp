@@ -168,6 +168,21 @@ TYPED_TEST(LineIndexers, EveryVariantFindsLineEndsAtEveryPosition) {
     }
 }
 
+// In 16-bit text only the characters CR and LF end lines, not others with a CR or LF byte, in
+// vector blocks and in the plain rest.
+TEST(LineIndex, SixteenBitCharactersWithACrOrLfByteAreNoLineEnds) {
+    const std::u16string lookalikes = u"\u0D0A\u0A0D\u0A0A\u0D0D\u0A00\u0D00\u010A";
+    std::u16string text;
+    while (text.size() < 150)
+        text += lookalikes;
+    text.replace(130, 2, u"\r\n");
+    for (const auto& variant : availableLineIndexers<char16_t>()) {
+        std::vector<std::uint32_t> counts(lineBlockCount(text.size()));
+        EXPECT_EQ(indexLines(variant.index, text.data(), text.size(), counts.data()), 1u)
+            << variant.name;
+    }
+}
+
 TEST(LineIndex, ConversionMakesEveryLineEndCrLf) {
     struct Case {
         const char* name;
