@@ -225,7 +225,7 @@ void checkLookup(const CardText& cards, const std::u16string& text, FuzzedDataPr
     while (input.remaining_bytes() > 0) {
         switch (input.ConsumeIntegralInRange(0, 6)) {
         case 0: {
-            // Typing that leaves the text as it was raises no Change.
+            // Typing that leaves the text as it was raises no text change.
             const std::u16string term = Query::from(input).term(text);
             if (term != window.searchBox) {
                 window.type(term);

@@ -95,8 +95,9 @@ std::size_t firstToDecode(const char16_t* text, std::size_t length) {
     return at < length ? at : std::string_view::npos;
 }
 
-// A card data file opened for reading, with its size, and the byte order of its UTF-16 where it
-// starts with a UTF-16 byte order mark; the text is then the bytes after the mark.
+// A card data file opened for reading, with its size (0 for one that reports none), and the byte
+// order of its UTF-16 where it starts with a UTF-16 byte order mark; the text is then the bytes
+// after the mark.
 struct CardFile {
     FileDescriptor file;
     std::size_t size = 0;
@@ -105,8 +106,7 @@ struct CardFile {
     std::size_t textStart() const { return utf16 ? 2 : 0; }
 };
 
-// Opens the file and checks it: a regular file, not beyond the longest text; its size is 0 when
-// it reports none.
+// Opens the file and checks that it is a regular file that the longest text can hold.
 LoadError openCardFile(const std::filesystem::path& path, CardFile& card) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
     card.file = FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -185,8 +185,7 @@ void readPart(const CardFile& card, std::uint8_t* bytes, std::uint32_t* counts, 
     countUpTo((part.range.start + part.done) / sizeof(Char));
 }
 
-// Reads the text into bytes in parts, side by side on threads of their own, each counting its
-// lines into counts as it reads.
+// Reads the text into bytes in parts on threads of their own, each counting its lines as it goes.
 template <class Char>
 std::vector<Part> readParts(const CardFile& card, std::uint8_t* bytes, std::uint32_t* counts) {
     std::vector<Part> parts;
@@ -205,8 +204,7 @@ std::vector<Part> readParts(const CardFile& card, std::uint8_t* bytes, std::uint
     return parts;
 }
 
-// Joins the parts read into the one text and its line index; a part that came up short means
-// the file shrank while it was read, and the text ends there.
+// Joins the parts into one text and line index, which end where a part came up short.
 template <class Char>
 LoadError joinParts(const std::vector<Part>& parts, PageBuffer buffer,
                     std::vector<std::uint32_t> counts, Content& content, LineIndex& index) {
@@ -214,6 +212,7 @@ LoadError joinParts(const std::vector<Part>& parts, PageBuffer buffer,
     LineCounter counter;
     bool counting = true;
     std::size_t bytes = 0, decodeFrom = std::string_view::npos;
+    // A part that came up short means that the file shrank while it was read.
     for (const Part& part : parts) {
         if (part.failed)
             return LoadError::CannotRead;
