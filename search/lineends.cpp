@@ -1,5 +1,7 @@
 #include "search/lineends.h"
 
+#include <cstring>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -102,6 +104,45 @@ __attribute__((target("avx2,popcnt"))) bool countLinesAvx2(const Char* text, std
     return countLinesPlain(text, i, to, counts, counter);
 }
 
+// The lone CRs and LFs among the 16 characters at text as bits; before and after are the
+// characters next to them.
+template <class Char> std::uint32_t loneLineEnds16(const Char* text, Char before, Char after) {
+    const std::uint32_t crs = equalMask16(text, splat128(Char('\r'))),
+                        lfs = equalMask16(text, splat128(Char('\n')));
+    const std::uint32_t lfAfter = (lfs >> 1) | std::uint32_t(after == '\n') << 15,
+                        crBefore = ((crs << 1) | std::uint32_t(before == '\r')) & 0xFFFF;
+    return (crs & ~lfAfter) | (lfs & ~crBefore);
+}
+
+template <class Char> std::size_t countLoneLineEndsSse2(const Char* text, std::size_t length) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16)
+        count += std::size_t(__builtin_popcount(loneLineEnds16(
+            text + i, i > 0 ? text[i - 1] : Char(0), i + 16 < length ? text[i + 16] : Char(0))));
+    return count + countLoneLineEndsPlain(text, i, length);
+}
+
+// 16 characters none of which is a lone line end move up whole; a block that holds one moves up
+// character by character.
+template <class Char>
+void convertLoneLineEndsSse2(Char* text, std::size_t length, std::size_t added) {
+    Char next = 0;
+    for (std::size_t i = length, o = length + added; o != i;) {
+        if (i > 16 && loneLineEnds16(text + i - 16, text[i - 17], next) == 0) {
+            Char block[16];
+            std::memcpy(block, text + i - 16, sizeof block);
+            std::memcpy(text + o - 16, block, sizeof block);
+            next = block[0];
+            i -= 16;
+            o -= 16;
+            continue;
+        }
+        for (std::size_t k = 0; k < 16 && o != i; ++k)
+            moveUpOne(text, i, o, next);
+    }
+}
+
 // The same bytes for the plain loops, which finish what the vectors leave.
 const char* asChars(const std::uint8_t* text) {
     return reinterpret_cast<const char*>(text);
@@ -142,6 +183,22 @@ std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t
         n -= found;
     }
     return afterLineEnd(asChars(text), i, to, n);
+}
+
+template <> std::size_t countLoneLineEnds(const std::uint8_t* text, std::size_t length) {
+    return countLoneLineEndsSse2(text, length);
+}
+
+template <> std::size_t countLoneLineEnds(const char16_t* text, std::size_t length) {
+    return countLoneLineEndsSse2(text, length);
+}
+
+template <> void convertLoneLineEnds(std::uint8_t* text, std::size_t length, std::size_t added) {
+    convertLoneLineEndsSse2(text, length, added);
+}
+
+template <> void convertLoneLineEnds(char16_t* text, std::size_t length, std::size_t added) {
+    convertLoneLineEndsSse2(text, length, added);
 }
 
 #endif
