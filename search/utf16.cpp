@@ -1,8 +1,11 @@
 #include "search/utf16.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -34,18 +37,23 @@ void toNativeOrder(char16_t* text, std::size_t length, ByteOrder order) {
             text[i] = char16_t(text[i] << 8 | text[i] >> 8);
 }
 
-// 64 characters tested together, which the compiler turns into vector instructions: a text
-// without characters beyond U+FFFF, the common case, is checked at the speed of the cache.
 std::size_t firstSurrogate(const char16_t* text, std::size_t length) {
     std::size_t i = 0;
-    for (; i + 64 <= length; i += 64) {
-        // The smallest distance above U+D800 of the 64 is below 0x800 only for a surrogate.
-        std::uint16_t nearest = 0xFFFF;
-        for (std::size_t k = 0; k < 64; ++k)
-            nearest = std::min(nearest, std::uint16_t(text[i + k] - 0xD800));
-        if (nearest < 0x800)
+#if defined(__x86_64__)
+    // 32 characters tested together with SSE2: a text without characters beyond U+FFFF, the
+    // common case, is checked at the speed of the cache. (Left to the compiler, the test took up to
+    // three times as long as counting the lines.)
+    const __m128i high5 = _mm_set1_epi16(short(0xF800)), surrogates = _mm_set1_epi16(short(0xD800));
+    for (; i + 32 <= length; i += 32) {
+        __m128i found = _mm_setzero_si128();
+        for (std::size_t k = 0; k < 32; k += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + k));
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(v, high5), surrogates));
+        }
+        if (_mm_movemask_epi8(found) != 0)
             break;
     }
+#endif
     while (i < length && !isSurrogate(text[i]))
         ++i;
     return i;
