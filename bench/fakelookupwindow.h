@@ -7,15 +7,15 @@
 class CardLookup;
 
 // A main window without a toolkit for timing the search command: it keeps what the lookup writes
-// and forwards typing to the lookup's Change handler. The focus stays in the search box, as when
-// every search is started by Enter there.
+// and forwards typing to the lookup's searchTextChanged. The focus stays in the search box, as
+// when every search is started by Enter there.
 class FakeLookupWindow : public LookupWindow {
   public:
     FakeLookupWindow(std::u16string searchText, bool continueOption);
 
     // The lookup that typing is forwarded to.
     void attach(CardLookup& lookup) { m_lookup = &lookup; }
-    // What typing into the search box does: a new text and the Change handler.
+    // What typing into the search box does: a new text and searchTextChanged.
     void type(const std::u16string& text);
 
     const std::u16string& cardNumber() const { return m_cardNumber; }

@@ -334,8 +334,8 @@ void lineFigures(const Sample& s, const CardText& cards) {
 }
 
 void searchCommandFigures(const Sample& s, const CardText& cards) {
-    // A fresh search as after typing: the spaces option rewrites the term, raising the Change
-    // handler.
+    // A fresh search as after typing: the spaces option rewrites the term, which raises the text
+    // change.
     const auto freshSearch = [](FakeLookupWindow& window, CardLookup& lookup,
                                 const std::u16string& typed) {
         return [&window, &lookup, typed] {

@@ -86,13 +86,9 @@ template <class Char, class Chars> std::unique_ptr<Char[]> exactCopy(const Chars
     return copy;
 }
 
-// Bytes as characters of the same value, and back: enough for the line ends.
+// Bytes as characters of the same value: enough for the line ends.
 std::u16string widened(const std::string& bytes) {
     return {bytes.begin(), bytes.end()};
-}
-
-std::string narrowed(const std::u16string& text) {
-    return {text.begin(), text.end()};
 }
 
 // The LFs before each block start, or nothing for a text with a lone CR or LF.
@@ -109,26 +105,28 @@ std::optional<std::vector<std::uint32_t>> modelBlockCounts(const std::u16string&
     return counts;
 }
 
-// Each indexer on the whole text at once and block by block, as a load counts what it reads.
-void checkLineIndexers(const std::string& bytes) {
-    const auto expected = modelBlockCounts(widened(bytes));
-    const auto lineEnds = std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
-    const auto text = exactCopy<std::uint8_t>(bytes);
-    for (const LineIndexVariant& indexer : availableLineIndexers()) {
-        std::vector<std::uint32_t> counts(lineBlockCount(bytes.size()));
-        const auto counted = indexLines(indexer.index, text.get(), bytes.size(), counts.data());
+// Each indexer for text held as Char, on the whole text at once and block by block, as a load
+// counts what it reads.
+template <class Char> void checkLineIndexers(const std::u16string& chars) {
+    const auto expected = modelBlockCounts(chars);
+    const auto lineEnds = std::size_t(std::count(chars.begin(), chars.end(), u'\n'));
+    const auto text = exactCopy<Char>(chars);
+    const std::size_t size = chars.size();
+    for (const LineIndexVariant<Char>& indexer : availableLineIndexers<Char>()) {
+        std::vector<std::uint32_t> counts(lineBlockCount(size));
+        const auto counted = indexLines(indexer.index, text.get(), size, counts.data());
         require(counted.has_value() == expected.has_value(),
                 "an indexer misjudged a lone CR or LF");
         if (counted)
             require(counts == *expected && *counted == lineEnds, "an indexer gave wrong counts");
 
-        std::vector<std::uint32_t> pieces(lineBlockCount(bytes.size()));
+        std::vector<std::uint32_t> pieces(lineBlockCount(size));
         LineCounter counter;
         bool whole = true;
-        for (std::size_t from = 0; whole && from < bytes.size(); from += lineBlock)
-            whole = indexer.index(text.get(), from, std::min(from + lineBlock, bytes.size()),
-                                  pieces.data(), counter);
-        whole = whole && finishLineIndex(bytes.size(), pieces.data(), counter);
+        for (std::size_t from = 0; whole && from < size; from += lineBlock)
+            whole = indexer.index(text.get(), from, std::min(from + lineBlock, size), pieces.data(),
+                                  counter);
+        whole = whole && finishLineIndex(size, pieces.data(), counter);
         require(whole == expected.has_value(), "counting in pieces misjudged a lone CR or LF");
         if (whole)
             require(pieces == *expected, "counting in pieces gave wrong counts");
@@ -227,7 +225,7 @@ void checkLookup(const CardText& cards, const std::u16string& text, FuzzedDataPr
     while (input.remaining_bytes() > 0) {
         switch (input.ConsumeIntegralInRange(0, 6)) {
         case 0: {
-            // Typing that leaves the text as it was raises no Change.
+            // Typing that leaves the text as it was raises no text change.
             const std::u16string term = Query::from(input).term(text);
             if (term != window.searchBox) {
                 window.type(term);
@@ -267,9 +265,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto n = input.ConsumeIntegralInRange(1, 8); n > 0; --n)
         queries.push_back(Query::from(input));
 
-    checkLineIndexers(bytes);
+    // The bytes as 8-bit and as 16-bit text, and with their line ends made CR LF, which the
+    // indexers then count to the end.
+    const std::u16string lines = model::withCrLf(widened(bytes));
+    for (const std::u16string& text : {widened(bytes), lines}) {
+        checkLineIndexers<std::uint8_t>(text);
+        checkLineIndexers<char16_t>(text);
+    }
+    // Pairs of bytes as 16-bit characters: CR and LF beside other characters in either byte.
+    checkLineIndexers<char16_t>(model::utf16(bytes, false));
     checkUtf16(bytes);
-    checkLineIndexers(narrowed(model::withCrLf(widened(bytes))));
     const std::u16string decoded = model::windows1252(bytes);
     checkScans(decoded, exactCopy<std::uint8_t>(bytes).get(), queries);
     checkScans(decoded, exactCopy<char16_t>(decoded).get(), queries);

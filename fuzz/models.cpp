@@ -218,7 +218,7 @@ void Lookup::search() {
     std::u16string term = searchBox;
     if (spacesChecked) {
         term = normalise(searchBox);
-        // Only a write that changes the text raises Change.
+        // Only a write that changes the text raises the text change.
         if (term != searchBox)
             type(term);
     }
@@ -256,7 +256,7 @@ void Lookup::search() {
     tubeBox = tubeText;
 }
 
-// Change: everything that Click does except selecting the text.
+// The text change: everything that the click does except selecting the text.
 void Lookup::changed() {
     notFoundShown = false;
     viewerEnabled = false;
@@ -273,7 +273,7 @@ void Lookup::clicked() {
     selectionLength = searchBox.size();
 }
 
-// GotFocus: everything that Click does except hiding the not-found label.
+// The focus entry: everything that the click does except hiding the not-found label.
 void Lookup::focused() {
     const bool shown = notFoundShown;
     clicked();

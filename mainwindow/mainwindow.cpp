@@ -295,7 +295,7 @@ std::u16string MainWindow::searchText() const {
 }
 
 void MainWindow::setSearchText(const std::u16string& text) {
-    // The lookup runs the Change handler itself when its write changes the text.
+    // The lookup runs searchTextChanged itself when its write changes the text.
     const QSignalBlocker quiet(m_searchBox);
     m_searchBox->setText(QString::fromStdU16String(text));
 }

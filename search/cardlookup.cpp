@@ -49,8 +49,8 @@ void CardLookup::search() {
     } else {
         m_window.setViewerButtonEnabled(true);
         if (!continueTicked) {
-            m_window.setDefaultButton(Button::Search, false);
-            m_window.setDefaultButton(Button::Viewer, true);
+            m_window.setDefaultButton(LookupWindow::Button::Search, false);
+            m_window.setDefaultButton(LookupWindow::Button::Viewer, true);
         }
         const std::int32_t lineStart = m_cards.lineStart(m_cards.lineFromChar(hit));
         CardLine line = readCardLine(m_cards, std::int64_t(lineStart) + 1);
@@ -78,8 +78,8 @@ void CardLookup::resetSearch(bool hideNotFound, bool selectSearchText) {
     if (hideNotFound)
         m_window.setNotFoundVisible(false);
     m_window.setViewerButtonEnabled(false);
-    m_window.setDefaultButton(Button::Search, true);
-    m_window.setDefaultButton(Button::Viewer, false);
+    m_window.setDefaultButton(LookupWindow::Button::Search, true);
+    m_window.setDefaultButton(LookupWindow::Button::Viewer, false);
     if (selectSearchText)
         m_window.selectAllSearchText();
     m_window.setCardNumber(u"");

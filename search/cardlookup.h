@@ -6,8 +6,8 @@
 class CardText;
 class LookupWindow;
 
-// The search state of the main window. Positions are 32-bit so that the continued search works
-// in catalogues of any size.
+// The search state of the main window. Positions are 32-bit: the card text holds at most
+// 2^31 - 1 characters, and its offsets are of that type.
 struct SearchState {
     std::u16string card; // the card number of the last hit
     // Where the next continued search looks for the occurrence shown last: one past the

@@ -29,13 +29,17 @@ constexpr std::size_t maxLength = std::numeric_limits<std::int32_t>::max();
 
 class FileDescriptor {
   public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
     ~FileDescriptor() {
         if (m_fd >= 0)
             close(m_fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
     int get() const { return m_fd; }
 
   private:
@@ -48,8 +52,9 @@ struct Content {
     PageBuffer text;
     std::size_t length = 0; // in characters
     bool wide = false;
-    // Where the first byte beyond ASCII stands, found while the file was read.
-    std::size_t firstNonAscii = std::string_view::npos;
+    // Where decoding has to start, found while the file was read: the first byte beyond ASCII of
+    // 8-bit text, the first surrogate of 16-bit text.
+    std::size_t decodeFrom = std::string_view::npos;
 };
 
 // The LFs per block of the text; the number of LFs is missing while the counts do not describe
@@ -79,29 +84,93 @@ std::size_t firstNonAscii(std::string_view bytes) {
     return std::string_view::npos;
 }
 
-// A part of the file, read and counted on its own. It reads pieces and counts the lines of each
-// while it is still in the cache, supposing the common case: 8-bit text with CR LF line ends.
-// Its counter and counts start from zero at its start; joining the parts adds the LFs before it.
+// The first character of text[0, length) that decoding has to start from, as Content keeps it,
+// or npos.
+std::size_t firstToDecode(const std::uint8_t* text, std::size_t length) {
+    return firstNonAscii({reinterpret_cast<const char*>(text), length});
+}
+
+std::size_t firstToDecode(const char16_t* text, std::size_t length) {
+    const std::size_t at = firstSurrogate(text, length);
+    return at < length ? at : std::string_view::npos;
+}
+
+// A card data file opened for reading, with its size (0 for one that reports none), and the byte
+// order of its UTF-16 where it starts with a UTF-16 byte order mark; the text is then the bytes
+// after the mark.
+struct CardFile {
+    FileDescriptor file;
+    std::size_t size = 0;
+    std::optional<ByteOrder> utf16;
+
+    std::size_t textStart() const { return utf16 ? 2 : 0; }
+};
+
+// Opens the file and checks that it is a regular file that the longest text can hold.
+LoadError openCardFile(const std::filesystem::path& path, CardFile& card) {
+    // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
+    card.file = FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (card.file.get() < 0)
+        return LoadError::CannotOpen;
+    struct stat status;
+    if (fstat(card.file.get(), &status) != 0)
+        return LoadError::CannotRead;
+    if (!S_ISREG(status.st_mode))
+        return LoadError::CannotOpen;
+    // Refused before reading, so that a huge file costs no memory. Only a UTF-8 or UTF-16 file
+    // could hold fewer characters than bytes; one of over 2 GiB is refused as well.
+    if (std::uint64_t(status.st_size) > maxLength)
+        return LoadError::TooLarge;
+    card.size = std::size_t(status.st_size);
+    if (card.size == 0)
+        return LoadError::None;
+    char mark[2];
+    const ssize_t got = retryInterrupted([&] { return pread(card.file.get(), mark, 2, 0); });
+    if (got < 0)
+        return LoadError::CannotRead;
+    card.utf16 = utf16Mark({mark, std::size_t(got)});
+    return LoadError::None;
+}
+
+// A part of the text, read and counted on its own. It reads pieces and counts the lines of each
+// while it is still in the cache, supposing the common case: CR LF line ends. Its counter and
+// counts start from zero at its start; joining the parts adds the LFs before it.
 struct Part {
-    FilePart range;
+    FilePart range;       // bytes of the text, which start at the file's textStart
     std::size_t done = 0; // bytes read
     LineCounter counter;
     bool counting = true;
     bool failed = false;
-    std::size_t firstNonAscii = std::string_view::npos; // in the file
+    std::size_t decodeFrom = std::string_view::npos; // in characters of the whole text
 };
 
-void readPart(int fd, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
-    const LineIndexFunction countLines = fastestLineIndexer();
-    std::size_t counted = part.range.start;
+template <class Char>
+void readPart(const CardFile& card, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
+    const LineIndexFunction<Char> countLines = fastestLineIndexer<Char>();
+    auto* text = reinterpret_cast<Char*>(bytes);
+    const std::size_t first = part.range.start / sizeof(Char);
+    std::size_t counted = first;
+    // Counts the whole characters up to end, which come in the file's byte order.
     auto countUpTo = [&](std::size_t end) {
-        part.counting = part.counting && countLines(bytes, counted, end, counts, part.counter);
+        if (end == counted)
+            return;
+        if constexpr (sizeof(Char) == 2)
+            toNativeOrder(text + counted, end - counted, *card.utf16);
+        if (part.decodeFrom == std::string_view::npos)
+            if (auto k = firstToDecode(text + counted, end - counted); k != std::string_view::npos)
+                part.decodeFrom = counted + k;
+        // The part before is not read yet: a LF first is taken to end its CR, which joining the
+        // parts checks.
+        if (counted == first && first > 0)
+            part.counter.crBefore = text[first] == '\n';
+        part.counting = part.counting && countLines(text, counted, end, counts, part.counter);
         counted = end;
     };
     for (std::size_t at = part.range.start; at < part.range.end;
          at = part.range.start + part.done) {
         const ssize_t got = retryInterrupted([&] {
-            return pread(fd, bytes + at, std::min(readPiece, part.range.end - at), off_t(at));
+            return pread(card.file.get(), bytes + at, std::min(readPiece, part.range.end - at),
+                         off_t(card.textStart() + at));
         });
         if (got < 0) {
             part.failed = true;
@@ -109,20 +178,76 @@ void readPart(int fd, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
         }
         if (got == 0)
             break;
-        // The part before is not read yet: a LF first is taken to end its CR, which joining the
-        // parts checks.
-        if (part.done == 0 && part.range.start > 0)
-            part.counter.crBefore = bytes[part.range.start] == '\n';
-        if (part.firstNonAscii == std::string_view::npos)
-            if (auto k =
-                    firstNonAscii({reinterpret_cast<const char*>(bytes + at), std::size_t(got)});
-                k != std::string_view::npos)
-                part.firstNonAscii = at + k;
         part.done += std::size_t(got);
         // Each piece counted starts at a block's start.
-        countUpTo((part.range.start + part.done) / lineBlock * lineBlock);
+        countUpTo((part.range.start + part.done) / sizeof(Char) / lineBlock * lineBlock);
     }
-    countUpTo(part.range.start + part.done);
+    countUpTo((part.range.start + part.done) / sizeof(Char));
+}
+
+// Reads the text into bytes in parts on threads of their own, each counting its lines as it goes.
+template <class Char>
+std::vector<Part> readParts(const CardFile& card, std::uint8_t* bytes, std::uint32_t* counts) {
+    std::vector<Part> parts;
+    for (const FilePart& range : fileParts(card.size - card.textStart()))
+        parts.emplace_back().range = range;
+    std::vector<std::jthread> helpers;
+    auto read = [&](Part& part) { readPart<Char>(card, bytes, counts, part); };
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        try {
+            helpers.emplace_back(read, std::ref(parts[k]));
+        } catch (const std::system_error&) {
+            read(parts[k]); // no thread to be had: this one reads the part itself
+        }
+    }
+    read(parts.front());
+    return parts;
+}
+
+// Joins the parts into one text and line index, which end where a part came up short.
+template <class Char>
+LoadError joinParts(const std::vector<Part>& parts, PageBuffer buffer,
+                    std::vector<std::uint32_t> counts, Content& content, LineIndex& index) {
+    const auto* text = reinterpret_cast<const Char*>(buffer.bytes());
+    LineCounter counter;
+    bool counting = true;
+    std::size_t bytes = 0, decodeFrom = std::string_view::npos;
+    // A part that came up short means that the file shrank while it was read.
+    for (const Part& part : parts) {
+        if (part.failed)
+            return LoadError::CannotRead;
+        if (part.range.start != bytes || part.done == 0)
+            break;
+        const std::size_t first = part.range.start / sizeof(Char),
+                          end = (part.range.start + part.done) / sizeof(Char);
+        counting = counting && part.counting &&
+                   (first == 0 || end == first || counter.crBefore == (text[first] == '\n'));
+        for (std::size_t b = first / lineBlock; b * lineBlock < end; ++b)
+            counts[b] += std::uint32_t(counter.lineEnds);
+        counter = {counter.lineEnds + part.counter.lineEnds, part.counter.crBefore};
+        bytes += part.done;
+        decodeFrom = std::min(decodeFrom, part.decodeFrom);
+    }
+    std::size_t length = bytes;
+    if constexpr (sizeof(Char) == 2) {
+        // A last byte alone becomes a character that the counting has not seen.
+        length = wholeCharacters(reinterpret_cast<char16_t*>(buffer.bytes()), bytes);
+        counting = counting && 2 * length == bytes;
+    }
+    counts.resize(lineBlockCount(length));
+    if (counting && finishLineIndex(length, counts.data(), counter))
+        index.lineEnds = counter.lineEnds;
+    index.counts = std::move(counts);
+    content = {std::move(buffer), length, sizeof(Char) == 2, decodeFrom};
+    return LoadError::None;
+}
+
+// The text of a file that reports its size, and its line index as far as the reading made it.
+template <class Char> LoadError readText(const CardFile& card, Content& content, LineIndex& index) {
+    PageBuffer buffer(card.size);
+    std::vector<std::uint32_t> counts(lineBlockCount(card.size));
+    const std::vector<Part> parts = readParts<Char>(card, buffer.bytes(), counts.data());
+    return joinParts<Char>(parts, std::move(buffer), std::move(counts), content, index);
 }
 
 // A file that reports no size although it has content, as those of /proc and of some FUSE file
@@ -149,69 +274,21 @@ LoadError readUnsized(int fd, Content& content) {
     if (length > maxLength)
         return LoadError::TooLarge;
     buffer.resize(length);
-    const std::size_t high = firstNonAscii({reinterpret_cast<const char*>(buffer.bytes()), length});
+    const std::size_t high = firstToDecode(buffer.bytes(), length);
     content = {std::move(buffer), length, false, high};
     return LoadError::None;
 }
 
+// The file's text as it was read: 16-bit characters after a UTF-16 byte order mark, else the
+// file's bytes, which decode turns into the text.
 LoadError readWholeFile(const std::filesystem::path& path, Content& content, LineIndex& index) {
-    // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0)
-        return LoadError::CannotOpen;
-    struct stat status;
-    if (fstat(file.get(), &status) != 0)
-        return LoadError::CannotRead;
-    if (!S_ISREG(status.st_mode))
-        return LoadError::CannotOpen;
-    if (status.st_size == 0)
-        return readUnsized(file.get(), content);
-    // Refused before reading, so that a huge file costs no memory. Only a UTF-8 or UTF-16 file
-    // could hold fewer characters than bytes; one of over 2 GiB is refused as well.
-    if (std::uint64_t(status.st_size) > maxLength)
-        return LoadError::TooLarge;
-    const auto size = std::size_t(status.st_size);
-    PageBuffer buffer(size);
-    std::vector<std::uint32_t> counts(lineBlockCount(size));
-    std::vector<Part> parts;
-    for (const FilePart& range : fileParts(size))
-        parts.emplace_back().range = range;
-    {
-        std::vector<std::jthread> helpers;
-        auto read = [&](Part& part) { readPart(file.get(), buffer.bytes(), counts.data(), part); };
-        for (std::size_t k = 1; k < parts.size(); ++k) {
-            try {
-                helpers.emplace_back(read, std::ref(parts[k]));
-            } catch (const std::system_error&) {
-                read(parts[k]); // no thread to be had: this one reads the part itself
-            }
-        }
-        read(parts.front());
-    }
-    // A part that came up short means the file shrank while it was read: the text ends there.
-    LineCounter counter;
-    bool counting = true;
-    std::size_t length = 0, firstHigh = std::string_view::npos;
-    for (const Part& part : parts) {
-        if (part.failed)
-            return LoadError::CannotRead;
-        if (part.range.start != length || part.done == 0)
-            break;
-        counting = counting && part.counting &&
-                   (part.range.start == 0 ||
-                    counter.crBefore == (buffer.bytes()[part.range.start] == '\n'));
-        for (std::size_t b = part.range.start / lineBlock;
-             b * lineBlock < part.range.start + part.done; ++b)
-            counts[b] += std::uint32_t(counter.lineEnds);
-        counter = {counter.lineEnds + part.counter.lineEnds, part.counter.crBefore};
-        length += part.done;
-        firstHigh = std::min(firstHigh, part.firstNonAscii);
-    }
-    if (counting && finishLineIndex(length, counts.data(), counter))
-        index.lineEnds = counter.lineEnds;
-    index.counts = std::move(counts);
-    content = {std::move(buffer), length, false, firstHigh};
-    return LoadError::None;
+    CardFile card;
+    if (auto error = openCardFile(path, card); error != LoadError::None)
+        return error;
+    if (card.size == 0)
+        return readUnsized(card.file.get(), content);
+    return card.utf16 ? readText<char16_t>(card, content, index)
+                      : readText<std::uint8_t>(card, content, index);
 }
 
 // The code page's byte for the UTF-8 sequence at the start of bytes, with the sequence's length;
@@ -239,10 +316,8 @@ enum class Encoding { Windows1252, Utf8, Utf8WithMark, Utf16Little, Utf16Big };
 Encoding encodingOf(std::string_view bytes, std::size_t firstNonAscii) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return Encoding::Utf8WithMark;
-    if (bytes.starts_with("\xFF\xFE"))
-        return Encoding::Utf16Little;
-    if (bytes.starts_with("\xFE\xFF"))
-        return Encoding::Utf16Big;
+    if (auto order = utf16Mark(bytes))
+        return *order == ByteOrder::Big ? Encoding::Utf16Big : Encoding::Utf16Little;
     if (firstNonAscii != std::string_view::npos && isUtf8(bytes.substr(firstNonAscii)))
         return Encoding::Utf8;
     return Encoding::Windows1252;
@@ -273,11 +348,18 @@ void decodeUtf8Content(Content& content, std::string_view bytes) {
     content.wide = true;
 }
 
-// Decodes the text as encodingOf says, in the buffer it was read into; gives whether the text
-// changed. UTF-16 is kept as the 16-bit characters it holds.
+// Decodes the text as encodingOf says, in the buffer it was read into; gives whether its line
+// ends may have changed. UTF-16 is kept as the 16-bit characters it holds.
 bool decode(Content& content) {
+    if (content.wide) {
+        // Read as UTF-16 already: only its lone surrogates are left.
+        if (content.decodeFrom != std::string_view::npos)
+            replaceLoneSurrogates(reinterpret_cast<char16_t*>(content.text.bytes()),
+                                  content.decodeFrom, content.length);
+        return false;
+    }
     std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
-    const Encoding encoding = encodingOf(bytes, content.firstNonAscii);
+    const Encoding encoding = encodingOf(bytes, content.decodeFrom);
     switch (encoding) {
     case Encoding::Windows1252:
         return false;
@@ -300,12 +382,11 @@ bool decode(Content& content) {
 }
 
 // Makes every line end CR LF and indexes the lines, unless the reading did.
-template <class Char, class Indexer>
-LoadError completeLineIndex(Content& content, Indexer countLines, LineIndex& index) {
+template <class Char> LoadError completeLineIndex(Content& content, LineIndex& index) {
     auto text = [&] { return reinterpret_cast<Char*>(content.text.bytes()); };
     auto build = [&] {
         index.counts.resize(lineBlockCount(content.length));
-        return indexLines(countLines, text(), content.length, index.counts.data());
+        return indexLines(fastestLineIndexer<Char>(), text(), content.length, index.counts.data());
     };
     auto& lineEnds = index.lineEnds;
     if (!lineEnds)
@@ -327,8 +408,8 @@ LoadError load(const std::filesystem::path& path, Content& content, LineIndex& i
         return error;
     if (decode(content))
         index.lineEnds.reset();
-    return content.wide ? completeLineIndex<char16_t>(content, countLinesPlain<char16_t>, index)
-                        : completeLineIndex<std::uint8_t>(content, fastestLineIndexer(), index);
+    return content.wide ? completeLineIndex<char16_t>(content, index)
+                        : completeLineIndex<std::uint8_t>(content, index);
 }
 
 template <class Char>

@@ -11,12 +11,16 @@
 
 namespace {
 
+// How often a character stands that the guess below does not rank, and every character beyond
+// the code page.
+constexpr std::uint8_t uncommon = 50;
+
 // A rough guess of how often each byte stands in a card catalogue (higher: more often), so that
 // the scan's first comparison uses the characters least likely to match by chance.
 constexpr std::array<std::uint8_t, 256> makeCommonness() {
     std::array<std::uint8_t, 256> commonness{};
     for (auto& c : commonness)
-        c = 50;
+        c = uncommon;
     commonness['\r'] = commonness['\n'] = commonness[' '] = 255;
     for (int d = '0'; d <= '9'; ++d)
         commonness[d] = 220;
@@ -28,8 +32,6 @@ constexpr std::array<std::uint8_t, 256> makeCommonness() {
 }
 
 constexpr auto commonness = makeCommonness();
-// For a character beyond the code page.
-constexpr std::uint8_t uncommon = 50;
 
 // The character of the text's kind for a byte of the code page.
 template <class Char> Char fromByte(std::uint8_t byte) {

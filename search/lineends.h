@@ -14,13 +14,34 @@ template <class Char> bool isLoneLineEnd(Char previous, Char c, Char next) {
     return (c == '\r' && next != '\n') || (c == '\n' && previous != '\r');
 }
 
-// How many characters making every line end CR LF adds: one for each lone CR and lone LF.
-template <class Char> std::size_t countLoneLineEnds(const Char* text, std::size_t length) {
+// How many characters making every line end CR LF adds to text[from, length), the characters
+// before from being the text's too: one for each lone CR and lone LF.
+template <class Char>
+std::size_t countLoneLineEndsPlain(const Char* text, std::size_t from, std::size_t length) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = from; i < length; ++i)
         count += isLoneLineEnd(i > 0 ? text[i - 1] : Char(0), text[i],
                                i + 1 < length ? text[i + 1] : Char(0));
     return count;
+}
+
+// The same for the whole text.
+template <class Char> std::size_t countLoneLineEnds(const Char* text, std::size_t length) {
+    return countLoneLineEndsPlain(text, 0, length);
+}
+
+// One step of convertLoneLineEnds: the character before i moves up to just before o, with the
+// missing half where it is a lone line end; next is the character that stood after it.
+template <class Char> void moveUpOne(Char* text, std::size_t& i, std::size_t& o, Char& next) {
+    --i;
+    const Char c = text[i];
+    const bool lone = isLoneLineEnd(i > 0 ? text[i - 1] : Char(0), c, next);
+    // Both places are written always and the lower one kept only where a CR or LF is added: no
+    // branch that mispredicts at every line end. The lower one is at i or above.
+    text[o - 1] = lone && c == '\r' ? Char('\n') : c;
+    text[o - 2] = lone && c == '\n' ? Char('\r') : c;
+    o -= 1 + std::size_t(lone);
+    next = c;
 }
 
 // Makes each lone CR and each lone LF of text[0, length) CR LF, in place, so that the text needs
@@ -30,18 +51,18 @@ template <class Char> std::size_t countLoneLineEnds(const Char* text, std::size_
 template <class Char> void convertLoneLineEnds(Char* text, std::size_t length, std::size_t added) {
     Char next = 0;
     // Once no line end before i is left to convert, the characters there stay where they are.
-    for (std::size_t i = length, o = length + added; o != i;) {
-        --i;
-        const Char c = text[i];
-        const bool lone = isLoneLineEnd(i > 0 ? text[i - 1] : Char(0), c, next);
-        // Both places are written always and the lower one kept only where a CR or LF is added:
-        // no branch that mispredicts at every line end. The lower one is at i or above.
-        text[o - 1] = lone && c == '\r' ? Char('\n') : c;
-        text[o - 2] = lone && c == '\n' ? Char('\r') : c;
-        o -= 1 + std::size_t(lone);
-        next = c;
-    }
+    for (std::size_t i = length, o = length + added; o != i;)
+        moveUpOne(text, i, o, next);
 }
+
+#if defined(__x86_64__)
+// The same for 8-bit and 16-bit text, vectorised: 16 characters at a time where none of them is
+// a lone line end.
+template <> std::size_t countLoneLineEnds(const std::uint8_t* text, std::size_t length);
+template <> std::size_t countLoneLineEnds(const char16_t* text, std::size_t length);
+template <> void convertLoneLineEnds(std::uint8_t* text, std::size_t length, std::size_t added);
+template <> void convertLoneLineEnds(char16_t* text, std::size_t length, std::size_t added);
+#endif
 
 // The line index: for each block of lineBlock characters, the number of LFs before it. Loading
 // then writes one count per block instead of one entry per line, and a line or a line's start
@@ -79,7 +100,8 @@ bool countLinesPlain(const Char* text, std::size_t from, std::size_t to, std::ui
 
 // A line indexer counts a text piece by piece, each piece starting at a multiple of lineBlock,
 // into counts that hold lineBlockCount(length) entries, length being the whole text's.
-using LineIndexFunction = bool (*)(const std::uint8_t* text, std::size_t from, std::size_t to,
+template <class Char>
+using LineIndexFunction = bool (*)(const Char* text, std::size_t from, std::size_t to,
                                    std::uint32_t* counts, LineCounter& counter);
 
 // Completes the index of a text of length characters once all of it is counted; gives false
@@ -145,13 +167,14 @@ std::size_t afterLineEndIndexed(const Char* text, std::size_t length, const std:
     return afterLineEnd(text, block * lineBlock, length, n - counts[block]);
 }
 
-struct LineIndexVariant {
+template <class Char> struct LineIndexVariant {
     const char* name;
-    LineIndexFunction index;
+    LineIndexFunction<Char> index;
 };
 
-// The plain line indexer for 8-bit text and the vectorised one where the processor has it.
-std::vector<LineIndexVariant> availableLineIndexers();
+// The plain line indexer for 8-bit text (Char = std::uint8_t) or 16-bit text (Char = char16_t),
+// and the vectorised ones where the processor has them.
+template <class Char> std::vector<LineIndexVariant<Char>> availableLineIndexers();
 
 // The fastest of them, chosen once for the process.
-LineIndexFunction fastestLineIndexer();
+template <class Char> LineIndexFunction<Char> fastestLineIndexer();

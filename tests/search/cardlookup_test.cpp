@@ -17,7 +17,7 @@ namespace {
 const char* const threeLines = "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";
 
 // A main window with its card text and lookup, started up and with the focus in the search box,
-// whose GotFocus handler has marked the next search as fresh.
+// whose focus entry has marked the next search as fresh.
 struct MainWindow {
     explicit MainWindow(std::string_view cardData) {
         EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", cardData)), LoadError::None);
@@ -129,7 +129,7 @@ TEST(CardLookup, SearchAfterAMissShowsTheFirstHitEitherWay) {
         main.lookup.search();
         ASSERT_EQ(main.shown(), u"nicht gefunden :-(");
         EXPECT_EQ(main.window.focus, FakeWindow::Focus::SearchBox);
-        // GotFocus has reset the search and the buttons, but left the label shown.
+        // The focus entry has reset the search and the buttons, but left the label shown.
         EXPECT_EQ(main.lookup.state().freshSearch, elsewhere);
         EXPECT_EQ(main.lookup.state().position, elsewhere ? 0 : 35);
         EXPECT_EQ(main.window.viewerEnabled, !elsewhere);
@@ -154,9 +154,9 @@ TEST(CardLookup, SearchBoxHandlersResetTheSearch) {
         bool selectsAll;
     };
     const Case cases[] = {
-        {"Change", &CardLookup::searchTextChanged, true, false},
-        {"Click", &CardLookup::searchBoxClicked, true, true},
-        {"GotFocus", &CardLookup::searchBoxFocused, false, true},
+        {"text change", &CardLookup::searchTextChanged, true, false},
+        {"click", &CardLookup::searchBoxClicked, true, true},
+        {"focus entry", &CardLookup::searchBoxFocused, false, true},
     };
     for (const auto& c : cases) {
         MainWindow main(threeLines);

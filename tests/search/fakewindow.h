@@ -8,8 +8,8 @@
 class CardLookup;
 
 // The main window as the card lookup sees it: it keeps what the lookup writes and, like the real
-// window, only forwards the search box's events to the lookup. Typing raises Change; moving the
-// focus into the box from elsewhere raises GotFocus inside the move.
+// window, only forwards the search box's events to the lookup. Typing raises the text change;
+// moving the focus into the box from elsewhere raises the focus entry inside the move.
 class FakeWindow : public LookupWindow {
   public:
     enum class Focus { SearchBox, Elsewhere };
@@ -26,7 +26,7 @@ class FakeWindow : public LookupWindow {
     void setViewerButtonEnabled(bool enabled) override { viewerEnabled = enabled; }
     void setDefaultButton(Button button, bool isDefault) override;
 
-    // The user's typing: a new text and the Change handler.
+    // The user's typing: a new text and searchTextChanged.
     void type(const std::u16string& text);
 
     CardLookup* lookup = nullptr;

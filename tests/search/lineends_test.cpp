@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,18 +13,24 @@ namespace {
 
 using Starts = std::vector<std::uint32_t>;
 
+// The characters of text as Char: 8-bit or 16-bit text.
+template <class Char> std::basic_string<Char> as(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
 // The line starts as the variant's index gives them: 0 first, then one after every LF that is
 // not the last character. Each start also gives its line back.
-std::optional<Starts> index(const LineIndexVariant& variant, const std::string& text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+template <class Char>
+std::optional<Starts> index(const LineIndexVariant<Char>& variant, const std::string& text) {
+    const std::basic_string<Char> chars = as<Char>(text);
     std::vector<std::uint32_t> counts(lineBlockCount(text.size()));
-    auto lineEnds = indexLines(variant.index, bytes, text.size(), counts.data());
+    auto lineEnds = indexLines(variant.index, chars.data(), text.size(), counts.data());
     if (!lineEnds)
         return std::nullopt;
     Starts starts{0};
     for (std::size_t n = 1; n <= *lineEnds; ++n) {
-        const std::size_t start = afterLineEndIndexed(bytes, text.size(), counts.data(), n);
-        EXPECT_EQ(lineEndsBefore(bytes, counts.data(), start), n)
+        const std::size_t start = afterLineEndIndexed(chars.data(), text.size(), counts.data(), n);
+        EXPECT_EQ(lineEndsBefore(chars.data(), counts.data(), start), n)
             << variant.name << " at " << start;
         if (start < text.size())
             starts.push_back(std::uint32_t(start));
@@ -61,9 +68,43 @@ std::pair<std::string, Starts> linesOverBlocks() {
     return {text, starts};
 }
 
+// The text with the missing half of each lone line end added, copied character by character.
+std::string plainCopy(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            plain += '\r';
+        plain += text[i];
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            plain += '\n';
+    }
+    return plain;
+}
+
+// The text as Char made CR LF in place, in a buffer of the room that countLoneLineEnds asks for
+// and two marked characters more, which show that nothing is written beyond it. A wrong count
+// is told instead, before it could have the conversion write outside the buffer.
+template <class Char> std::string convertedInPlace(const std::string& text) {
+    const std::basic_string<Char> chars = as<Char>(text);
+    const std::size_t added = countLoneLineEnds(chars.data(), chars.size());
+    if (chars.size() + added != plainCopy(text).size())
+        return "counted " + std::to_string(added) + " lone line ends";
+    std::basic_string<Char> buffer = chars + as<Char>(std::string(added + 2, '#'));
+    convertLoneLineEnds(buffer.data(), chars.size(), added);
+    std::string bytes;
+    for (const Char c : buffer)
+        bytes += char(c);
+    return bytes;
+}
+
+// Every indexer is there for 8-bit text and for 16-bit text.
+template <class Char> class LineEnds : public testing::Test {};
+using CharTypes = testing::Types<std::uint8_t, char16_t>;
+TYPED_TEST_SUITE(LineEnds, CharTypes);
+
 } // namespace
 
-TEST(LineIndex, EveryVariantIndexesCrLfLines) {
+TYPED_TEST(LineEnds, EveryVariantIndexesCrLfLines) {
     struct Case {
         const char* name;
         std::string text;
@@ -84,18 +125,18 @@ TEST(LineIndex, EveryVariantIndexesCrLfLines) {
          std::string(lineBlock - 1, 'x') + "\r\n" + std::string(lineBlock - 1, 'y'),
          {0, std::uint32_t(lineBlock + 1)}},
     };
-    for (const auto& variant : availableLineIndexers())
+    for (const auto& variant : availableLineIndexers<TypeParam>())
         for (const auto& c : cases)
             EXPECT_EQ(index(variant, c.text), c.expected) << variant.name << ": " << c.name;
 }
 
 // Counted in pieces of whole blocks, as the reading does, the index is the one of the whole text,
 // and a lone line end in any piece, a CR LF split between pieces included, is found.
-TEST(LineIndex, EveryVariantCountsInPieces) {
+TYPED_TEST(LineEnds, EveryVariantCountsInPieces) {
     const std::string lines = std::string(lineBlock - 1, 'x') + "\r\n" + linesOverBlocks().first;
     const std::optional<std::size_t> noLoneEnd{},
         loneAt[] = {0, lineBlock - 1, lineBlock, 2 * lineBlock + 5};
-    for (const auto& variant : availableLineIndexers()) {
+    for (const auto& variant : availableLineIndexers<TypeParam>()) {
         for (std::size_t piece : {lineBlock, 2 * lineBlock}) {
             for (std::optional<std::size_t> lone :
                  {noLoneEnd, loneAt[0], loneAt[1], loneAt[2], loneAt[3]}) {
@@ -105,16 +146,17 @@ TEST(LineIndex, EveryVariantCountsInPieces) {
                 // An x becomes a lone LF; a CR or LF becomes an x, leaving its partner alone.
                 if (lone)
                     text[*lone] = text[*lone] == 'x' ? '\n' : 'x';
-                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+                const auto chars = as<TypeParam>(text);
                 std::vector<std::uint32_t> whole(lineBlockCount(text.size())), pieces(whole.size());
-                const auto lineEnds = indexLines(variant.index, bytes, text.size(), whole.data());
+                const auto lineEnds =
+                    indexLines(variant.index, chars.data(), text.size(), whole.data());
                 EXPECT_EQ(lineEnds.has_value(), !lone);
                 LineCounter counter;
                 bool counting = true;
                 for (std::size_t from = 0; from < text.size(); from += piece)
-                    counting =
-                        counting && variant.index(bytes, from, std::min(from + piece, text.size()),
-                                                  pieces.data(), counter);
+                    counting = counting && variant.index(chars.data(), from,
+                                                         std::min(from + piece, text.size()),
+                                                         pieces.data(), counter);
                 counting = counting && finishLineIndex(text.size(), pieces.data(), counter);
                 ASSERT_EQ(counting, !lone);
                 if (counting) {
@@ -129,14 +171,14 @@ TEST(LineIndex, EveryVariantCountsInPieces) {
 // A CR LF, a lone CR and a lone LF at every position around the vector blocks' edges and the
 // first index block's end, including a CR at the end of one block with its LF at the start of
 // the next.
-TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
+TYPED_TEST(LineEnds, EveryVariantFindsLineEndsAtEveryPosition) {
     constexpr std::size_t small = 160;
     std::vector<std::size_t> places;
     for (std::size_t at = 0; at + 2 <= small; ++at)
         places.push_back(at);
     for (std::size_t at = lineBlock - 70; at < lineBlock + 70; ++at)
         places.push_back(at);
-    for (const auto& variant : availableLineIndexers()) {
+    for (const auto& variant : availableLineIndexers<TypeParam>()) {
         for (std::size_t at : places) {
             const std::size_t size = at < small ? small : lineBlock + 80;
             SCOPED_TRACE(std::string(variant.name) + " at " + std::to_string(at));
@@ -156,7 +198,22 @@ TEST(LineIndex, EveryVariantFindsLineEndsAtEveryPosition) {
     }
 }
 
-TEST(LineIndex, ConversionMakesEveryLineEndCrLf) {
+// In 16-bit text only the characters CR and LF end lines, not others with a CR or LF byte, in
+// vector blocks and in the plain rest.
+TEST(LineIndex, SixteenBitCharactersWithACrOrLfByteAreNoLineEnds) {
+    const std::u16string lookalikes = u"\u0D0A\u0A0D\u0A0A\u0D0D\u0A00\u0D00\u010A";
+    std::u16string text;
+    while (text.size() < 150)
+        text += lookalikes;
+    text.replace(130, 2, u"\r\n");
+    for (const auto& variant : availableLineIndexers<char16_t>()) {
+        std::vector<std::uint32_t> counts(lineBlockCount(text.size()));
+        EXPECT_EQ(indexLines(variant.index, text.data(), text.size(), counts.data()), 1u)
+            << variant.name;
+    }
+}
+
+TYPED_TEST(LineEnds, ConversionMakesEveryLineEndCrLf) {
     struct Case {
         const char* name;
         std::string text;
@@ -175,19 +232,13 @@ TEST(LineIndex, ConversionMakesEveryLineEndCrLf) {
         {"only lone CRs", "\r\r", "\r\n\r\n"},
         {"lone LF before CR LF", "a\nb\r\nc", "a\r\nb\r\nc"},
     };
-    for (const auto& c : cases) {
-        const std::size_t added = countLoneLineEnds(c.text.data(), c.text.size());
-        ASSERT_EQ(c.text.size() + added, c.expected.size()) << c.name;
-        // Room beyond the converted text, marked, to show that nothing is written there.
-        std::string text = c.text + std::string(added + 2, '#');
-        convertLoneLineEnds(text.data(), c.text.size(), added);
-        EXPECT_EQ(text, c.expected + "##") << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(convertedInPlace<TypeParam>(c.text), c.expected + "##") << c.name;
 }
 
 // Every text of up to eight characters made of CR, LF and x, converted in place, against a plain
-// copy that adds the missing half of each lone line end.
-TEST(LineIndex, ConversionInPlaceAgreesWithAPlainCopy) {
+// copy.
+TYPED_TEST(LineEnds, ConversionInPlaceAgreesWithAPlainCopy) {
     const char alphabet[] = {'\r', '\n', 'x'};
     for (std::size_t length = 0; length <= 8; ++length) {
         std::size_t combinations = 1;
@@ -197,19 +248,27 @@ TEST(LineIndex, ConversionInPlaceAgreesWithAPlainCopy) {
             std::string text;
             for (std::size_t rest = n, k = 0; k < length; ++k, rest /= 3)
                 text += alphabet[rest % 3];
-            std::string plain;
-            for (std::size_t i = 0; i < length; ++i) {
-                if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-                    plain += '\r';
-                plain += text[i];
-                if (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'))
-                    plain += '\n';
+            ASSERT_EQ(convertedInPlace<TypeParam>(text), plainCopy(text) + "##")
+                << testing::PrintToString(text);
+        }
+    }
+}
+
+// Texts longer than the vector blocks, with few and with many lone line ends among CR LF pairs,
+// wherever a random choice puts them: a block with none moves whole, one with some character by
+// character, and a pair split between two blocks is no lone line end.
+TYPED_TEST(LineEnds, ConversionOfLongTextsAgreesWithAPlainCopy) {
+    std::mt19937 random(14);
+    for (const int percent : {1, 5, 30}) {
+        for (int round = 0; round < 300; ++round) {
+            std::string text;
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(17, 300)(random);
+            while (text.size() < length) {
+                const int dice = std::uniform_int_distribution<int>(0, 99)(random);
+                text += dice < percent ? (dice % 2 == 0 ? "\r" : "\n") : dice < 20 ? "\r\n" : "x";
             }
-            const std::size_t added = countLoneLineEnds(text.data(), length);
-            ASSERT_EQ(length + added, plain.size()) << testing::PrintToString(text);
-            text.resize(plain.size());
-            convertLoneLineEnds(text.data(), length, added);
-            ASSERT_EQ(text, plain);
+            ASSERT_EQ(convertedInPlace<TypeParam>(text), plainCopy(text) + "##")
+                << testing::PrintToString(text);
         }
     }
 }
