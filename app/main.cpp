@@ -20,7 +20,10 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
     SettingsFile settings(settingsFolder, userConfigFolder());
 
-    MainWindow mainWindow(settings, QDir::currentPath());
+    // SAMPLE_FOLDER is absolute for a copy in the build tree, else relative to the program.
+    const QString sampleFolder = QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SAMPLE_FOLDER)));
+    MainWindow mainWindow(settings, sampleFolder);
     mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings); });
     mainWindow.load();
     mainWindow.show();

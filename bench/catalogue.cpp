@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/utf8.h"
+
 namespace {
 
 // No designation holds a Q, so the rare term cannot turn up by chance.
@@ -42,6 +44,19 @@ std::int32_t characters(std::string_view text, Encoding encoding) {
         std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// The UTF-16 little-endian bytes of a UTF-8 text, after their byte order mark.
+std::string utf16(std::string_view utf8) {
+    std::u16string text(utf8.size(), u'\0');
+    text.resize(decodeUtf8(utf8, text.data()));
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + 2 * text.size());
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 } // namespace
 
 Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, Encoding encoding) {
@@ -50,6 +65,12 @@ Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, 
     std::uniform_int_distribution<std::size_t> remark(0, std::size(remarks) - 1);
     std::uniform_int_distribution<int> percent(0, 99);
 
+    // UTF-16 is made from UTF-8 of half the size; every character of these cards takes one
+    // 16-bit unit, so the rare term's offset is counted as in UTF-8.
+    const bool wide = encoding == Encoding::Utf16;
+    if (wide)
+        bytes /= 2;
+    const bool utf8 = encoding != Encoding::Windows1252;
     Catalogue catalogue{path};
     const std::string lastTube = "EQ 80 / EL 84";
     const std::int64_t lastLineRoom = 16 + static_cast<std::int64_t>(lastTube.size());
@@ -67,7 +88,7 @@ Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, 
         }
         if (percent(random) < 8) {
             const Remark& r = remarks[remark(random)];
-            text += encoding == Encoding::Utf8 ? r.utf8 : r.windows1252;
+            text += utf8 ? r.utf8 : r.windows1252;
         }
         text += "\r\n";
         ++catalogue.cards;
@@ -76,6 +97,8 @@ Catalogue writeCatalogue(const std::filesystem::path& path, std::int64_t bytes, 
     catalogue.rareOffset = characters(text, encoding);
     text += lastTube + "\r\n";
     ++catalogue.cards;
+    if (wide)
+        text = utf16(text);
 
     std::ofstream file(path, std::ios::binary);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -13,8 +13,9 @@ struct Catalogue {
 };
 
 // UTF-8 writes the same cards with a remark that holds "→", which Windows-1252 does not have, so
-// that the card text keeps the catalogue as 16-bit characters.
-enum class Encoding { Windows1252, Utf8 };
+// that the card text keeps the catalogue as 16-bit characters. UTF-16 writes those cards as
+// Windows Notepad saves "Unicode": little-endian after a byte order mark, two bytes a character.
+enum class Encoding { Windows1252, Utf8, Utf16 };
 
 // Designations as a user types them: the rare one occurs once, the common one in many cards.
 inline constexpr char16_t rareTerm[] = u"eq 80";

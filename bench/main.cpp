@@ -160,33 +160,35 @@ template <class T, class F> Contender inTurn(std::vector<T>& items, F f) {
 // The load reads a large file on several threads, so its figure is the wall time, beside the
 // processor time that its threads take together. wc -l's figure is its processor time, which
 // leaves out its start and so favours it.
+void loadFigure(const Sample& s, bool withTarget) {
+    // Each round loads into one of them, emptied before the timing.
+    std::vector<CardText> texts(copies);
+    std::vector<double> processor;
+    const auto t = interleavedSeconds(
+        s.rounds, {[&, next = std::size_t(0)]() mutable {
+                       CardText& cards = texts[next++ % copies];
+                       cards = CardText();
+                       const double before = processSeconds();
+                       const double seconds = wallSeconds([&] {
+                           check(cards.loadFile(s.catalogue.path) == LoadError::None, "loadFile");
+                       });
+                       processor.push_back(processSeconds() - before);
+                       return seconds;
+                   },
+                   process({"wc", "-l", s.catalogue.path.string()})});
+    const Spread wc = spread(roundRatios(t[1], t[0]));
+    std::string vsWc = versus("wc -l", formatSeconds(spread(t[1])), wc, "as fast");
+    if (withTarget)
+        vsWc += atLeast(wc.median, 1.0);
+    report("load " + s.size, formatSeconds(spread(t[0])) + " wall",
+           {"processor time of all threads " +
+                formatSeconds(spread({processor.end() - s.rounds, processor.end()})),
+            vsWc});
+}
+
 void loadFigures(const std::vector<Sample>& samples) {
-    for (const Sample& s : samples) {
-        // Each round loads into one of them, emptied before the timing.
-        std::vector<CardText> texts(copies);
-        std::vector<double> processor;
-        const auto t = interleavedSeconds(
-            s.rounds, {[&, next = std::size_t(0)]() mutable {
-                           CardText& cards = texts[next++ % copies];
-                           cards = CardText();
-                           const double before = processSeconds();
-                           const double seconds = wallSeconds([&] {
-                               check(cards.loadFile(s.catalogue.path) == LoadError::None,
-                                     "loadFile");
-                           });
-                           processor.push_back(processSeconds() - before);
-                           return seconds;
-                       },
-                       process({"wc", "-l", s.catalogue.path.string()})});
-        const Spread wc = spread(roundRatios(t[1], t[0]));
-        std::string vsWc = versus("wc -l", formatSeconds(spread(t[1])), wc, "as fast");
-        if (&s == &samples.back())
-            vsWc += atLeast(wc.median, 1.0);
-        report("load " + s.size, formatSeconds(spread(t[0])) + " wall",
-               {"processor time of all threads " +
-                    formatSeconds(spread({processor.end() - s.rounds, processor.end()})),
-                vsWc});
-    }
+    for (const Sample& s : samples)
+        loadFigure(s, &s == &samples.back());
 }
 
 void findRareFigures(const std::vector<Sample>& samples) {
@@ -277,6 +279,26 @@ void findAbsentFigure(const fs::path& folder) {
            {versus("rg", throughput(wide.bytes, t[1]), rg, "as fast") + atLeast(rg.median, 1.0),
             versus("the same cards in Windows-1252", throughput(narrow.bytes, t[2]),
                    spread(roundRatios(t[0], t[2])), "the time")});
+}
+
+// A catalogue saved as UTF-16, which the card text keeps as the 16-bit characters it holds: its
+// load against wc -l, and the absent term against ripgrep on the same file, which reads UTF-16
+// after a byte order mark too.
+void utf16Figures(const fs::path& folder) {
+    const Sample s{"100MB UTF-16",
+                   writeCatalogue(folder / "100MB-utf16.txt", 100'000'000, Encoding::Utf16), 31};
+    describe(s.size, s.catalogue);
+    loadFigure(s, false);
+    const CardText cards = loaded(s.catalogue);
+    check(cards.text().find(u'→') != std::u16string::npos, "the arrow of the UTF-16 catalogue");
+    check(cards.find(rareTerm, 0) == s.catalogue.rareOffset, "find of the rare term, UTF-16");
+    check(cards.find(absentTerm, 0) == -1, "find of the absent term, UTF-16");
+    const auto t = interleavedSeconds(
+        s.rounds, {timed([&] { keep(cards.find(absentTerm, 0)); }),
+                   process({"rg", "-i", "-F", absentTermAscii, s.catalogue.path.string()}, 1)});
+    report("find absent " + s.size + ", kept as 16-bit text", throughput(s.catalogue.bytes, t[0]),
+           {versus("rg", throughput(s.catalogue.bytes, t[1]), spread(roundRatios(t[1], t[0])),
+                   "as fast")});
 }
 
 void lineFigures(const Sample& s, const CardText& cards) {
@@ -451,6 +473,7 @@ void run(const fs::path& folder) {
     searchCommandFigures(largest, cards);
     continuedSearchFigures(samples[1], loaded(samples[1].catalogue), largest, cards);
     findAbsentFigure(folder);
+    utf16Figures(folder);
     peakRssFigures(samples);
     startupFigure(folder, samples[1]);
 }

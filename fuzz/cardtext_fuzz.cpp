@@ -19,6 +19,7 @@
 #include "search/cardtext.h"
 #include "search/findscan.h"
 #include "search/lineends.h"
+#include "search/utf16.h"
 #include "tests/search/fakewindow.h"
 
 namespace {
@@ -155,6 +156,21 @@ void checkScans(const std::u16string& text, const Char* chars, const std::vector
     }
 }
 
+// The UTF-16 decoder on the bytes as they stand, in both byte orders, in a buffer of exactly
+// their size.
+void checkUtf16(const std::string& bytes) {
+    if (bytes.size() < 2)
+        return;
+    for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        const auto buffer = exactCopy<std::uint8_t>(bytes);
+        const std::size_t length = decodeUtf16InPlace(buffer.get(), bytes.size(), order);
+        require(2 * length <= bytes.size(), "UTF-16 gave more characters than it has room for");
+        require(std::u16string(reinterpret_cast<const char16_t*>(buffer.get()), length) ==
+                    model::utf16(std::string_view(bytes).substr(2), order == ByteOrder::Big),
+                "UTF-16 decoded unlike the model");
+    }
+}
+
 void checkCardText(const CardText& cards, const std::u16string& expected,
                    const std::vector<Query>& queries) {
     require(cards.text() == expected, "the text differs from the model's");
@@ -252,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         queries.push_back(Query::from(input));
 
     checkLineIndexers(bytes);
+    checkUtf16(bytes);
     checkLineIndexers(narrowed(model::withCrLf(widened(bytes))));
     const std::u16string decoded = model::windows1252(bytes);
     checkScans(decoded, exactCopy<std::uint8_t>(bytes).get(), queries);

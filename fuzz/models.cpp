@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "search/cardline.h"
+
 namespace model {
 
 namespace {
@@ -116,8 +118,32 @@ std::optional<std::string> toWindows1252(std::u16string_view text) {
     return bytes;
 }
 
+std::u16string utf16(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = std::uint8_t(bytes[i]), second = std::uint8_t(bytes[i + 1]);
+        units += bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    }
+    auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    std::u16string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (high(units[i]) && i + 1 < units.size() && low(units[i + 1])) {
+            text += units.substr(i, 2);
+            ++i;
+        } else {
+            text += high(units[i]) || low(units[i]) ? u'\uFFFD' : units[i];
+        }
+    }
+    if (bytes.size() % 2 == 1)
+        text += u'\uFFFD';
+    return text;
+}
+
 std::u16string loadedText(std::string_view bytes) {
     const std::string_view bom = "\xEF\xBB\xBF";
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return withCrLf(utf16(bytes.substr(2), bytes[0] == '\xFE'));
     const bool beyondAscii =
         std::any_of(bytes.begin(), bytes.end(), [](char b) { return std::uint8_t(b) >= 0x80; });
     if (bytes.starts_with(bom))
@@ -223,6 +249,8 @@ void Lookup::search() {
             card += text[i];
         for (++i; i < text.size() && text[i] != u'\r'; ++i)
             tubeText += text[i];
+        card.resize(std::min(card.size(), longestCardField));
+        tubeText.resize(std::min(tubeText.size(), longestCardField));
     }
     cardNumberBox = card;
     tubeBox = tubeText;

@@ -18,9 +18,14 @@ std::u16string windows1252(std::string_view bytes);
 // The bytes of text in Windows-1252, or nothing when the code page lacks one of its characters.
 std::optional<std::string> toWindows1252(std::u16string_view text);
 
-// The characters a card data file loads as: UTF-8 when it starts with a byte order mark (each
-// byte outside a well-formed sequence then U+FFFD) or when it is well-formed UTF-8 throughout,
-// else Windows-1252; then each lone CR and each lone LF made CR LF.
+// UTF-16 in the given byte order, two bytes a unit; a surrogate without its partner and a last
+// byte left over each U+FFFD.
+std::u16string utf16(std::string_view bytes, bool bigEndian);
+
+// The characters a card data file loads as: UTF-8 when it starts with a UTF-8 byte order mark
+// (each byte outside a well-formed sequence then U+FFFD), UTF-16 after a UTF-16 one (FF FE
+// little-endian, FE FF big-endian), UTF-8 too when it is well-formed UTF-8 throughout, else
+// Windows-1252; then each lone CR and each lone LF made CR LF.
 std::u16string loadedText(std::string_view bytes);
 
 // Each lone CR and each lone LF made CR LF.
@@ -43,7 +48,8 @@ std::u16string normalise(std::u16string_view term);
 bool pngChunkRunsPastEnd(std::string_view bytes);
 
 // The main window's search box, result boxes, buttons and options, and the search command on a
-// card text, as the lookup's steps describe them, with the search box's three handlers.
+// card text, as the lookup's steps describe them, with the search box's three handlers; the card
+// number and the tube text shown are their first longestCardField characters.
 struct Lookup {
     explicit Lookup(std::u16string cardText) : text(std::move(cardText)) {}
 

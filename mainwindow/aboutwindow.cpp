@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/twips.h"
 #include "widgets/windowbuttons.h"
@@ -23,10 +24,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     keepToWindowButtons(*this);
 
     // Created from back to front, so that each lies over the ones before it.
-    auto* background = place(new QLabel(this), "Image1", twipRect(0, 0, 4935, 2455));
-    background->setPixmap(aboutBackground());
+    auto* background =
+        place(new Decoration(aboutBackground(), this), "Image1", twipRect(0, 0, 4935, 2455));
     background->setScaledContents(true);
-    background->setAccessibleName(QStringLiteral("Hintergrundbild"));
 
     auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v1.00"), this), "Label1",
                         twipRect(0, 360, 3900, 600));

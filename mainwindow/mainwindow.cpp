@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include "mainwindow/searchbox.h"
 #include "mainwindow/windowplacement.h"
 #include "settings/settingsfile.h"
+#include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/twips.h"
 #include "widgets/windowbuttons.h"
@@ -49,6 +52,18 @@ void showFromStart(QLineEdit* box, const std::u16string& text) {
     box->setCursorPosition(0);
 }
 
+// Where the file chooser opens while it holds no file name: the folder of the remembered card
+// data file, also when that file has gone, else the sample catalogue's, else the home folder.
+QString chooserStartFolder(const std::filesystem::path& remembered, const QString& sampleFolder) {
+    const QString rememberedFolder =
+        remembered.empty() ? QString()
+                           : QString::fromStdU16String(remembered.parent_path().u16string());
+    for (const QString& folder : {rememberedFolder, sampleFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
 void raiseWindow(QWidget* window) {
     window->show();
     window->raise();
@@ -57,8 +72,9 @@ void raiseWindow(QWidget* window) {
 
 } // namespace
 
-MainWindow::MainWindow(SettingsFile& settings, QString startFolder, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_fileChooser(std::move(startFolder)) {
+MainWindow::MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_sampleFolder(std::move(sampleFolder)),
+      m_fileChooser(chooserStartFolder({}, m_sampleFolder)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -73,7 +89,10 @@ MainWindow::MainWindow(SettingsFile& settings, QString startFolder, QWidget* par
     connect(m_searchBox, &QLineEdit::textChanged, this, [this] { m_lookup.searchTextChanged(); });
     connect(m_searchBox, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
     connect(m_searchBox, &SearchBox::focusEntered, this, [this] { m_lookup.searchBoxFocused(); });
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_lookup.search(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] {
+        m_lookup.search();
+        announceHit();
+    });
     connect(m_viewerButton, &QPushButton::clicked, this, &MainWindow::showViewer);
 }
 
@@ -88,14 +107,13 @@ void MainWindow::buildControls() {
     layout->addWidget(m_client);
 
     // Created from back to front, so that each lies over the ones before it.
-    auto* tubePicture = place(new QLabel(m_client), "Image1", twipRect(1080, -120, 2400, 3135));
-    tubePicture->setPixmap(tubeDecoration());
+    auto* tubePicture = place(new Decoration(tubeDecoration(), m_client), "Image1",
+                              twipRect(1080, -120, 2400, 3135));
     tubePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    tubePicture->setAccessibleName(QStringLiteral("Röhrenbild"));
     label(m_client, QStringLiteral("z.B. ECC 85"), "Label1", twipRect(600, 1800, 855, 255));
     label(m_client, QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), "Label2",
           twipRect(240, 360, 2295, 255));
-    m_notFoundLabel = label(m_client, QStringLiteral("nicht gefunden :-("), "Label3",
+    m_notFoundLabel = place(new Notice(QStringLiteral("nicht gefunden :-("), m_client), "Label3",
                             twipRect(480, 1200, 1575, 255));
     QFont bold = m_notFoundLabel->font();
     bold.setBold(true);
@@ -118,6 +136,11 @@ void MainWindow::buildControls() {
         resultBox(m_client, "Text2", QStringLiteral("Karte Nr."), twipRect(240, 600, 615, 285));
     m_tubeBox = resultBox(m_client, "Text3", QStringLiteral("Röhre 1 / Röhre 2"),
                           twipRect(1080, 600, 1935, 285));
+
+    // Not drawn: the result boxes show the hit, this says it to a screen reader.
+    m_hitNotice = new Notice(QString(), this);
+    m_hitNotice->setGeometry(0, 0, 0, 0);
+    m_hitNotice->hide();
 
     setTabOrder(m_searchBox, m_searchButton);
     setTabOrder(m_searchButton, m_continueBox);
@@ -165,8 +188,11 @@ void MainWindow::buildMenus() {
 void MainWindow::load() {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    if (stored.cardDataPath.empty() ||
-        m_cards.loadFile(m_settings.storedPath(stored.cardDataPath)) != LoadError::None)
+    const std::filesystem::path remembered = stored.cardDataPath.empty()
+                                                 ? std::filesystem::path()
+                                                 : m_settings.storedPath(stored.cardDataPath);
+    m_fileChooser.setStartFolder(chooserStartFolder(remembered, m_sampleFolder));
+    if (remembered.empty() || m_cards.loadFile(remembered) != LoadError::None)
         loadCardData();
     m_spacesAction->setChecked(stored.spacesOption == -1);
     m_lookup.resetPosition();
@@ -174,19 +200,31 @@ void MainWindow::load() {
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (!m_fileChooser.showOpen(this))
+    if (!m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this))
         return;
     if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
         LoadError::None)
         return;
-    // A path too long for its record stays unstored; the card data stays loaded.
-    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
+    // A path that its record cannot hold empties the record, so that the next start asks rather
+    // than loading the file this one replaced; an empty record is what a first start leaves.
+    if (m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String()) ==
+        WriteResult::RecordLength)
+        m_settings.storeCardDataPath(u"");
 }
 
 void MainWindow::toggleSpacesOption() {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
     m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
+}
+
+void MainWindow::announceHit() {
+    if (m_cardNumberBox->text().isEmpty()) {
+        m_hitNotice->hide();
+        return;
+    }
+    m_hitNotice->announce(
+        QStringLiteral("Karte Nr. %1: %2").arg(m_cardNumberBox->text(), m_tubeBox->text()));
 }
 
 void MainWindow::giveDefaultToSearch() {

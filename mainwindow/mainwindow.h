@@ -17,9 +17,9 @@ class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QPushButton;
+class Notice;
 class QShowEvent;
 class SearchBox;
 class SettingsFile;
@@ -31,8 +31,9 @@ class MainWindow : public QDialog, public LookupWindow {
     Q_OBJECT
 
   public:
-    // startFolder is where the file chooser opens while it holds no file name.
-    MainWindow(SettingsFile& settings, QString startFolder, QWidget* parent = nullptr);
+    // sampleFolder holds the sample catalogue, where one is installed: the file chooser opens
+    // there while it holds no file name and no card data file is remembered.
+    MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* parent = nullptr);
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
@@ -76,8 +77,11 @@ class MainWindow : public QDialog, public LookupWindow {
     void toggleSpacesOption();
     void showViewer();
     void showAbout();
+    // After a search: a hit is spoken; "nicht gefunden :-(" speaks for itself as it appears.
+    void announceHit();
 
     SettingsFile& m_settings;
+    QString m_sampleFolder;
     CardText m_cards;
     CardLookup m_lookup{m_cards, *this};
     FileChooser m_fileChooser;
@@ -92,6 +96,7 @@ class MainWindow : public QDialog, public LookupWindow {
     QCheckBox* m_continueBox = nullptr;
     QPushButton* m_searchButton = nullptr;
     SearchBox* m_searchBox = nullptr;
-    QLabel* m_notFoundLabel = nullptr;
+    Notice* m_notFoundLabel = nullptr;
+    Notice* m_hitNotice = nullptr;
     QAction* m_spacesAction = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "search/fileparts.h"
 #include "search/findscan.h"
 #include "search/lineends.h"
+#include "search/utf16.h"
 #include "search/utf8.h"
 
 namespace {
@@ -124,6 +125,35 @@ void readPart(int fd, std::uint8_t* bytes, std::uint32_t* counts, Part& part) {
     countUpTo(part.range.start + part.done);
 }
 
+// A file that reports no size although it has content, as those of /proc and of some FUSE file
+// systems do: read on to its end into a buffer that doubles as it fills, as far as the longest
+// text. Its lines are counted afterwards.
+LoadError readUnsized(int fd, Content& content) {
+    PageBuffer buffer(readPiece);
+    std::size_t capacity = readPiece, length = 0;
+    for (;;) {
+        if (length == capacity) {
+            if (capacity > maxLength)
+                return LoadError::TooLarge;
+            capacity *= 2;
+            buffer.resize(capacity);
+        }
+        const ssize_t got =
+            retryInterrupted([&] { return read(fd, buffer.bytes() + length, capacity - length); });
+        if (got < 0)
+            return LoadError::CannotRead;
+        if (got == 0)
+            break;
+        length += std::size_t(got);
+    }
+    if (length > maxLength)
+        return LoadError::TooLarge;
+    buffer.resize(length);
+    const std::size_t high = firstNonAscii({reinterpret_cast<const char*>(buffer.bytes()), length});
+    content = {std::move(buffer), length, false, high};
+    return LoadError::None;
+}
+
 LoadError readWholeFile(const std::filesystem::path& path, Content& content, LineIndex& index) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -134,8 +164,10 @@ LoadError readWholeFile(const std::filesystem::path& path, Content& content, Lin
         return LoadError::CannotRead;
     if (!S_ISREG(status.st_mode))
         return LoadError::CannotOpen;
-    // Refused before reading, so that a huge file costs no memory. Only a UTF-8 file could hold
-    // fewer characters than bytes; one of over 2 GiB is refused as well.
+    if (status.st_size == 0)
+        return readUnsized(file.get(), content);
+    // Refused before reading, so that a huge file costs no memory. Only a UTF-8 or UTF-16 file
+    // could hold fewer characters than bytes; one of over 2 GiB is refused as well.
     if (std::uint64_t(status.st_size) > maxLength)
         return LoadError::TooLarge;
     const auto size = std::size_t(status.st_size);
@@ -199,18 +231,26 @@ bool fitsCodePage(std::string_view bytes) {
     return true;
 }
 
-// Windows-1252 unless the bytes are UTF-8: marked so by a byte order mark, or well-formed and
-// holding characters beyond ASCII. A UTF-8 text whose characters all are in the code page is
-// stored as 8-bit text too. Gives whether the text changed.
-bool decode(Content& content) {
-    std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-    } else {
-        const std::size_t high = content.firstNonAscii;
-        if (high == std::string_view::npos || !isUtf8(bytes.substr(high)))
-            return false;
-    }
+enum class Encoding { Windows1252, Utf8, Utf8WithMark, Utf16Little, Utf16Big };
+
+// How a card data file is written: as its byte order mark says (UTF-8, UTF-16 little- or
+// big-endian), else UTF-8 when it is well-formed UTF-8 and holds characters beyond ASCII, else
+// Windows-1252. firstNonAscii is where its first byte beyond ASCII stands.
+Encoding encodingOf(std::string_view bytes, std::size_t firstNonAscii) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return Encoding::Utf8WithMark;
+    if (bytes.starts_with("\xFF\xFE"))
+        return Encoding::Utf16Little;
+    if (bytes.starts_with("\xFE\xFF"))
+        return Encoding::Utf16Big;
+    if (firstNonAscii != std::string_view::npos && isUtf8(bytes.substr(firstNonAscii)))
+        return Encoding::Utf8;
+    return Encoding::Windows1252;
+}
+
+// A UTF-8 text whose characters all are in the code page is stored as 8-bit text, any other as
+// 16-bit characters.
+void decodeUtf8Content(Content& content, std::string_view bytes) {
     const std::size_t skipped = content.length - bytes.size(), size = bytes.size();
     if (fitsCodePage(bytes)) {
         // No character has fewer bytes in UTF-8 than in the code page: written behind the reading.
@@ -219,7 +259,7 @@ bool decode(Content& content) {
         for (std::size_t length; !bytes.empty(); bytes.remove_prefix(length))
             out[content.length++] = *codePageByte(bytes, length);
         content.text.resize(content.length);
-        return true;
+        return;
     }
     // The bytes move to the upper half of a buffer of twice their size and are decoded into it
     // from its start: no character has more 16-bit units than bytes, so the writing never
@@ -231,7 +271,32 @@ bool decode(Content& content) {
                                 reinterpret_cast<char16_t*>(buffer));
     content.text.resize(content.length * sizeof(char16_t));
     content.wide = true;
-    return true;
+}
+
+// Decodes the text as encodingOf says, in the buffer it was read into; gives whether the text
+// changed. UTF-16 is kept as the 16-bit characters it holds.
+bool decode(Content& content) {
+    std::string_view bytes(reinterpret_cast<const char*>(content.text.bytes()), content.length);
+    const Encoding encoding = encodingOf(bytes, content.firstNonAscii);
+    switch (encoding) {
+    case Encoding::Windows1252:
+        return false;
+    case Encoding::Utf8WithMark:
+        decodeUtf8Content(content, bytes.substr(3));
+        return true;
+    case Encoding::Utf8:
+        decodeUtf8Content(content, bytes);
+        return true;
+    case Encoding::Utf16Little:
+    case Encoding::Utf16Big:
+        content.length =
+            decodeUtf16InPlace(content.text.bytes(), content.length,
+                               encoding == Encoding::Utf16Big ? ByteOrder::Big : ByteOrder::Little);
+        content.text.resize(content.length * sizeof(char16_t));
+        content.wide = true;
+        return true;
+    }
+    return false;
 }
 
 // Makes every line end CR LF and indexes the lines, unless the reading did.

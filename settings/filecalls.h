@@ -1,11 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+// Long enough for another copy's access, which takes milliseconds, even on a busy disk; short
+// enough that a copy stopped while it holds the lock (SIGSTOP, a debugger) freezes this one only
+// briefly.
+inline constexpr std::chrono::seconds lockWait{3};
 
 // The system calls that the settings file makes, one per function, so that a test can make the
 // disk fail. Results and errno as the POSIX calls of the same name.
@@ -20,7 +26,8 @@ class FileCalls {
     virtual int openForReading(const std::filesystem::path& file) = 0;
     virtual int fstat(int fd, struct stat& info) = 0;
     virtual int stat(const std::filesystem::path& file, struct stat& info) = 0;
-    // Waits for an exclusive advisory lock (flock) on the open file; it lasts until the close.
+    // Waits for an exclusive advisory lock (flock) on the open file, no longer than lockWait; it
+    // lasts until the close. -1 with EWOULDBLOCK when another holds it all that time.
     virtual int lock(int fd) = 0;
     // The file's path with every symbolic link resolved (realpath); empty on failure.
     virtual std::filesystem::path realPath(const std::filesystem::path& file) = 0;

@@ -1,9 +1,11 @@
 #include "settings/posixfilecalls.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,8 +30,16 @@ int PosixFileCalls::stat(const std::filesystem::path& file, struct stat& info) {
     return ::stat(file.c_str(), &info);
 }
 
+// A blocking flock cannot be given up without a signal, so the lock is tried every millisecond:
+// often enough to catch the short gap between two accesses of a busy copy.
 int PosixFileCalls::lock(int fd) {
-    return ::flock(fd, LOCK_EX);
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    for (;;) {
+        int result = ::flock(fd, LOCK_EX | LOCK_NB);
+        if (result == 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+            return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::filesystem::path PosixFileCalls::realPath(const std::filesystem::path& file) {

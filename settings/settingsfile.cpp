@@ -1,10 +1,13 @@
 #include "settings/settingsfile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "posix/retry.h"
 #include "settings/posixfilecalls.h"
@@ -31,29 +34,14 @@ int openRegular(FileCalls& calls, const std::filesystem::path& file, bool forWri
     return -1;
 }
 
-// Opens file for one access with the lock that keeps the program's other copies out until the
-// close; target becomes the path of the file behind any symbolic links. Another copy may have
-// replaced the file while this one waited for the lock, so the file is opened again until the
-// lock is held on the file that the path names.
-int openLocked(FileCalls& calls, const std::filesystem::path& file, std::filesystem::path& target) {
-    for (;;) {
-        struct stat opened {};
-        int fd = openRegular(calls, file, true, opened);
-        if (fd < 0)
-            return -1;
-        // Where the file system has no locks, the access goes on without one.
-        retryInterrupted([&] { return calls.lock(fd); });
-        target = calls.realPath(file);
-        if (target.empty()) {
-            calls.close(fd);
-            return -1;
-        }
-        struct stat named {};
-        if (calls.stat(target, named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino)
-            return fd;
-        calls.close(fd);
-    }
+// HOME, else the home folder of the password database; empty when neither is an absolute path.
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && std::filesystem::path(home).is_absolute())
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    if (user && user->pw_dir && std::filesystem::path(user->pw_dir).is_absolute())
+        return user->pw_dir;
+    return {};
 }
 
 } // namespace
@@ -72,23 +60,58 @@ std::filesystem::path SettingsFile::file() const {
     return (m_usingFallback ? m_fallbackFolder : m_programFolder) / fileName;
 }
 
-int SettingsFile::openFile(std::filesystem::path& target) {
-    int fd = openLocked(*m_calls, file(), target);
-    // A read-only installation, or something that is not a file in the file's place.
-    if (fd < 0 && !m_usingFallback && !m_fallbackFolder.empty()) {
+// Opens file for one access with the lock that keeps the program's other copies out until the
+// close; target becomes the path of the file behind any symbolic links. Another copy may have
+// replaced the file while this one waited for the lock, so the file is opened again until the
+// lock is held on the file that the path names.
+SettingsFile::Opened SettingsFile::openLocked(const std::filesystem::path& file,
+                                              std::filesystem::path& target) {
+    for (;;) {
+        struct stat opened {};
+        int fd = openRegular(*m_calls, file, true, opened);
+        if (fd < 0)
+            return {};
+        // A copy that holds the lock past the wait fails the access; where the file system has
+        // no locks, the access goes on without one.
+        if (retryInterrupted([&] { return m_calls->lock(fd); }) != 0 && errno == EWOULDBLOCK) {
+            m_calls->close(fd);
+            return {.busy = true};
+        }
+        target = m_calls->realPath(file);
+        if (target.empty()) {
+            m_calls->close(fd);
+            return {};
+        }
+        struct stat named {};
+        if (m_calls->stat(target, named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            return {.fd = fd};
+        m_calls->close(fd);
+    }
+}
+
+SettingsFile::Opened SettingsFile::openFile(std::filesystem::path& target) {
+    Opened opened = openLocked(file(), target);
+    // A read-only installation, or something that is not a file in the file's place; a file that
+    // another copy holds is no reason to move.
+    if (opened.fd < 0 && !opened.busy && !m_usingFallback && !m_fallbackFolder.empty()) {
         m_usingFallback = true;
         std::error_code ignored; // a folder that cannot be made fails the open just below
         std::filesystem::create_directories(m_fallbackFolder, ignored);
-        fd = openLocked(*m_calls, file(), target);
+        opened = openLocked(file(), target);
     }
-    return fd;
+    return opened;
+}
+
+int SettingsFile::openProgramFolderFile() {
+    struct stat ignored {};
+    return openRegular(*m_calls, m_programFolder / fileName, false, ignored);
 }
 
 // Until a store fills the fallback's file, the program folder's file stands in for it, so that
 // the settings of a read-only installation are read, and the first store copies them over.
 bool SettingsFile::loadProgramFolderCopy(SettingsAccess& settings) {
-    struct stat ignored {};
-    int fd = openRegular(*m_calls, m_programFolder / fileName, false, ignored);
+    int fd = openProgramFolderFile();
     if (fd < 0)
         return true; // none there to read: the fallback's empty file is all there is
     bool read = settings.loadCopy(fd);
@@ -97,26 +120,41 @@ bool SettingsFile::loadProgramFolderCopy(SettingsAccess& settings) {
 }
 
 template <class Result, class Records>
-Result SettingsFile::access(Result failure, Records records) {
+Result SettingsFile::access(Use use, Result failure, Records records) {
+    // No folder known: no settings for this run, rather than a file in the current folder.
+    if (m_programFolder.empty())
+        return failure;
     std::filesystem::path target;
-    int fd = openFile(target);
+    const Opened opened = openFile(target);
+    if (opened.fd < 0)
+        return use == Use::Read && !opened.busy ? readProgramFolderFile(failure, records) : failure;
+    SettingsAccess settings(*m_calls, target, opened.fd);
+    if (!settings.load() ||
+        (m_usingFallback && settings.empty() && !loadProgramFolderCopy(settings)))
+        return failure;
+    return records(settings);
+}
+
+// Where no folder takes a write, the program folder's file is still read, as that of a read-only
+// installation is.
+template <class Result, class Records>
+Result SettingsFile::readProgramFolderFile(Result failure, Records records) {
+    int fd = openProgramFolderFile();
     if (fd < 0)
         return failure;
-    SettingsAccess opened(*m_calls, target, fd);
-    if (!opened.load() || (m_usingFallback && opened.empty() && !loadProgramFolderCopy(opened)))
-        return failure;
-    return records(opened);
+    SettingsAccess settings(*m_calls, m_programFolder / fileName, fd);
+    return settings.load() ? records(settings) : failure;
 }
 
 template <class Write> WriteResult SettingsFile::store(Write write) {
-    return access(WriteResult::IoFailure, [&write](SettingsAccess& settings) {
+    return access(Use::Store, WriteResult::IoFailure, [&write](SettingsAccess& settings) {
         WriteResult result = write(settings);
         return settings.close() ? result : WriteResult::IoFailure;
     });
 }
 
 std::optional<SettingsFile::Startup> SettingsFile::startupRead() {
-    return access(std::optional<Startup>(), [](SettingsAccess& settings) {
+    return access(Use::Read, std::optional<Startup>(), [](SettingsAccess& settings) {
         // The program writes only -1 and 0; any other value counts as on.
         std::int16_t spaces = settings.readInteger(spacesRecord) == 0 ? 0 : -1;
         return std::optional<Startup>(Startup{settings.readString(cardDataRecord), spaces});
@@ -134,7 +172,7 @@ WriteResult SettingsFile::storeSpacesOption(std::int16_t value) {
 }
 
 std::optional<std::u16string> SettingsFile::readLastPicture() {
-    return access(std::optional<std::u16string>(), [](SettingsAccess& settings) {
+    return access(Use::Read, std::optional<std::u16string>(), [](SettingsAccess& settings) {
         return std::optional<std::u16string>(settings.readString(lastPictureRecord));
     });
 }
@@ -145,12 +183,15 @@ WriteResult SettingsFile::storeLastPicture(std::u16string_view path) {
 }
 
 std::filesystem::path userConfigFolder() {
-    // The configuration home must be absolute; a relative one is ignored, as XDG asks.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && std::filesystem::path(config).is_absolute())
-        return std::filesystem::path(config) / "Zendolaris";
-    const char* home = std::getenv("HOME");
-    if (home && std::filesystem::path(home).is_absolute())
-        return std::filesystem::path(home) / ".config" / "Zendolaris";
-    return {};
+    // A relative configuration home is ignored, as XDG asks, and so is one that names a file.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config && std::filesystem::path(config).is_absolute()) {
+        std::error_code error;
+        const auto type = std::filesystem::status(config, error).type();
+        if (type == std::filesystem::file_type::not_found ||
+            type == std::filesystem::file_type::directory)
+            return std::filesystem::path(config) / "Zendolaris";
+    }
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? home : home / ".config" / "Zendolaris";
 }

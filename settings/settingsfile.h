@@ -26,7 +26,10 @@ class SettingsFile {
 
     // The file lives in programFolder; when it can neither be opened for writing nor created
     // there, the one in fallbackFolder is used for the rest of the run, and while that one is
-    // empty the program folder's file is read in its place.
+    // empty the program folder's file is read in its place; where neither can be written, the
+    // program folder's file is only read. With no programFolder (empty) every access fails.
+    // An access whose file another copy holds locked longer than lockWait fails, and changes
+    // nothing.
     SettingsFile(std::filesystem::path programFolder, std::filesystem::path fallbackFolder);
     // The same, with the file calls going through calls, which must outlive this object.
     SettingsFile(std::filesystem::path programFolder, std::filesystem::path fallbackFolder,
@@ -45,12 +48,23 @@ class SettingsFile {
     }
 
   private:
+    struct Opened {
+        int fd = -1;
+        bool busy = false; // another copy held the lock all the while
+    };
+    enum class Use { Read, Store };
+
     std::filesystem::path file() const;
     // Opens the file for an access, locked; target becomes its path behind any links.
-    int openFile(std::filesystem::path& target);
+    Opened openFile(std::filesystem::path& target);
+    Opened openLocked(const std::filesystem::path& file, std::filesystem::path& target);
+    // The program folder's file opened for reading only, or -1.
+    int openProgramFolderFile();
     bool loadProgramFolderCopy(SettingsAccess& settings);
     // One access: opens, reads the file and runs records on it; failure when it cannot.
-    template <class Result, class Records> Result access(Result failure, Records records);
+    template <class Result, class Records> Result access(Use use, Result failure, Records records);
+    template <class Result, class Records>
+    Result readProgramFolderFile(Result failure, Records records);
     // An access of one record write, failing also when the close fails.
     template <class Write> WriteResult store(Write write);
 
@@ -61,6 +75,7 @@ class SettingsFile {
     bool m_usingFallback = false;
 };
 
-// "Zendolaris" in the user's configuration folder (XDG_CONFIG_HOME, else ~/.config); empty
-// when no home folder is known, and then there is no fallback.
+// "Zendolaris" in the user's configuration folder: XDG_CONFIG_HOME, else ~/.config, the home
+// folder being HOME or, without it, the password database's; empty when no home folder is
+// known, and then there is no fallback.
 std::filesystem::path userConfigFolder();

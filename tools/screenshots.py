@@ -44,7 +44,7 @@ def main():
 
         # The chooser proposes the remembered picture of the card.
         press(find(frame, "push button", "Anzeigen >>"))
-        xdotool("windowactivate", "--sync", window_id("Öffnen"))
+        xdotool("windowactivate", "--sync", window_id("Kartenbild öffnen"))
         xdotool("key", "Return")
         viewer = wait_for("the viewer", lambda: shown_window("Viewer"))
         shot("Viewer", folder, "viewer", scale)

@@ -1,13 +1,17 @@
 #include "viewer/cardprinting.h"
 
 #include <cmath>
+#include <memory>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
 #include <QString>
 
 #include <cups/cups.h>
@@ -17,6 +21,47 @@ namespace {
 constexpr double cardLeftMm = 20;
 constexpr double cardTopMm = 20;
 constexpr double mmPerInch = 25.4;
+// How long the print server may stay silent before the page is given up: ample for a busy
+// server, short enough that a hung one only holds the window for a moment.
+constexpr int serverTimeoutMs = 5000;
+
+struct HttpClose {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+struct DestFree {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct DestInfoFree {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+// CUPS gives the paper's margins as the sheet runs through the printer, portrait, in
+// hundredths of a millimetre. A landscape page lies on it turned a quarter counter-clockwise:
+// its top edge along the sheet's left edge, its left edge along the sheet's bottom.
+QMarginsF landscapeMarginsMm(const cups_size_t& size) {
+    return QMarginsF(size.bottom, size.left, size.top, size.right) / 100;
+}
+
+bool succeeded(ipp_status_t status) {
+    return status < IPP_STATUS_REDIRECTION_OTHER_SITE;
+}
+
+// One job with pdf as its one document; nothing is retried, so a page goes out at most once.
+bool submit(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* media,
+            const QByteArray& pdf) {
+    cups_option_t* options = nullptr;
+    const int optionCount = cupsAddOption(CUPS_MEDIA, media, 0, &options);
+    int job = 0;
+    const ipp_status_t created =
+        cupsCreateDestJob(http, dest, info, &job, "Karte", optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    return succeeded(created) &&
+           cupsStartDestDocument(http, dest, info, job, "Karte", CUPS_FORMAT_PDF, 0, nullptr, 1) ==
+               HTTP_STATUS_CONTINUE &&
+           cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) ==
+               HTTP_STATUS_CONTINUE &&
+           succeeded(cupsFinishDestDocument(http, dest, info));
+}
 
 } // namespace
 
@@ -37,33 +82,54 @@ std::optional<QRectF> printArea(const QString& width, const QString& height, dou
     return QRectF(cardLeftMm * dotsPerMm, cardTopMm * dotsPerMm, *w * dotsPerMm, *h * dotsPerMm);
 }
 
-bool printCard(QPrinter& printer, const QImage& picture, const QString& width,
+bool printCard(QPagedPaintDevice& device, const QImage& picture, const QString& width,
                const QString& height) {
-    if (!printer.setPageSize(QPageSize(QPageSize::A4)) ||
-        !printer.setPageOrientation(QPageLayout::Landscape))
+    if (!device.setPageSize(QPageSize(QPageSize::A4)) ||
+        !device.setPageOrientation(QPageLayout::Landscape))
         return false;
-    const auto area = printArea(width, height, printer.resolution());
+    const auto area = printArea(width, height, device.logicalDpiX());
     if (picture.isNull() || !area)
         return false;
     // With no printer at all QPrinter still claims to be valid; begin() is where it fails.
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(*area, picture);
-    if (!painter.end())
-        return false;
-    // On a real printer Qt hands the page to CUPS in end() and drops the answer, so a print
-    // server that has gone away loses the page without a word. That answer is still CUPS's
-    // last status on this thread.
-    return printer.outputFormat() != QPrinter::NativeFormat ||
-           cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    return painter.end();
 }
 
+// Qt's own print system talks to CUPS with no time limit: a print server that is stopped
+// rather than gone would hold the window for as long as it stays stopped. So the page is
+// drawn into a PDF here and handed over on a connection of its own that gives up after a
+// few seconds of silence.
 bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QString& height) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    const std::unique_ptr<http_t, HttpClose> http(httpConnect2(cupsServer(), ippPort(), nullptr,
+                                                               AF_UNSPEC, cupsEncryption(), 1,
+                                                               serverTimeoutMs, nullptr));
+    if (!http)
         return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    return printCard(printer, picture, width, height);
+    httpSetTimeout(http.get(), serverTimeoutMs / 1000.0, nullptr, nullptr);
+    const std::unique_ptr<cups_dest_t, DestFree> dest(
+        cupsGetNamedDest(http.get(), nullptr, nullptr));
+    if (!dest)
+        return false;
+    const std::unique_ptr<cups_dinfo_t, DestInfoFree> info(
+        cupsCopyDestInfo(http.get(), dest.get()));
+    cups_size_t a4;
+    if (!info || !cupsGetDestMediaByName(http.get(), dest.get(), info.get(), CUPS_MEDIA_A4,
+                                         CUPS_MEDIA_FLAGS_DEFAULT, &a4))
+        return false;
+
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        // The card is placed from the device's own printable area, wherever it starts.
+        writer.setPageMargins(landscapeMarginsMm(a4), QPageLayout::Millimeter);
+        if (!printCard(writer, picture, width, height))
+            return false;
+    }
+    return submit(http.get(), dest.get(), info.get(), a4.media, pdf);
 }

@@ -5,7 +5,7 @@
 #include <QRectF>
 
 class QImage;
-class QPrinter;
+class QPagedPaintDevice;
 class QString;
 
 // A size typed in millimetres: surrounding spaces ignored, a decimal comma or point. Nothing
@@ -18,12 +18,14 @@ std::optional<double> millimetres(const QString& text);
 // not a usable size. A size beyond the sheet is kept as typed.
 std::optional<QRectF> printArea(const QString& width, const QString& height, double dpi);
 
-// Prints picture on one A4 landscape page of printer at its full resolution and ends the
-// document, so the page goes out at once. False on any failure (empty picture, size text,
-// a setting the printer refuses, no printer, a print server that does not take the page), with
-// nothing printed.
-bool printCard(QPrinter& printer, const QImage& picture, const QString& width,
+// Draws picture on one A4 landscape page of device at its full resolution and ends the
+// document. The device's page margins stay as they are: they mark its printable area, where
+// the card is placed from. False on any failure (empty picture, size text, a setting the
+// device refuses), with nothing drawn.
+bool printCard(QPagedPaintDevice& device, const QImage& picture, const QString& width,
                const QString& height);
 
-// printCard on the system's default printer; false when there is none.
+// printCard on the system's default printer, the page handed to its print server at once.
+// False when there is no printer, it has no A4 paper, the server refuses the page or does not
+// answer within a few seconds.
 bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QString& height);

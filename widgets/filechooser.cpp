@@ -75,8 +75,8 @@ QString FileChooser::filter() const {
     return parts.join(u'|');
 }
 
-bool FileChooser::showOpen(QWidget* parent) {
-    QFileDialog dialog(parent);
+bool FileChooser::showOpen(const QString& title, QWidget* parent) {
+    QFileDialog dialog(parent, title);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

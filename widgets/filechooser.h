@@ -30,6 +30,7 @@ class FileChooser {
 
     // startFolder is shown while fileName() is empty.
     explicit FileChooser(QString startFolder);
+    void setStartFolder(QString startFolder) { m_startFolder = std::move(startFolder); }
 
     // Entries "description|pattern|description|pattern...".
     void setFilter(const QString& filter);
@@ -39,9 +40,9 @@ class FileChooser {
     void setFileName(const QString& fileName) { m_fileName = fileName; }
     const QString& fileName() const { return m_fileName; }
 
-    // Modal. True when a file was confirmed (fileName() is then its full path); false for a
-    // cancel, which leaves fileName() as it was.
-    bool showOpen(QWidget* parent = nullptr);
+    // Modal, titled for the command that opens it. True when a file was confirmed (fileName() is
+    // then its full path); false for a cancel, which leaves fileName() as it was.
+    bool showOpen(const QString& title, QWidget* parent = nullptr);
 
     void setExec(Exec exec) { m_exec = std::move(exec); }
 

@@ -151,7 +151,7 @@ def main():
 
         # Weston gives the focus to no window when one closes; buttons still take presses.
         press(find(frame, "push button", "Anzeigen >>"))
-        chooser = wait_for("the chooser", lambda: shown_window("Öffnen"))
+        chooser = wait_for("the chooser", lambda: shown_window("Kartenbild öffnen"))
         name = find(chooser, "text", "Dateiname:")
         wait_for("the focus in the chooser's name box", lambda: has(name, Atspi.StateType.FOCUSED))
         # Typed, the name opens the box's completion list, another popup under Weston, and under

@@ -60,7 +60,7 @@ def main():
         check("ECC 85" in text_of(tubes), f"card {number} shows ECC 85: {text_of(tubes)}")
 
         press(find(frame, "push button", "Anzeigen >>"))
-        chooser = wait_for("the chooser in AT-SPI", lambda: shown_window("Öffnen"))
+        chooser = wait_for("the chooser in AT-SPI", lambda: shown_window("Kartenbild öffnen"))
         own = sorted(name for name in os.listdir(examples)
                      if number in name and name.lower().endswith(".jpg"))
         check(len(own) >= 2, f"the card has pictures in the sample folder: {', '.join(own)}")
@@ -70,7 +70,7 @@ def main():
         name = find(chooser, "text", "Dateiname:")
         check(os.path.basename(text_of(name)) == os.path.basename(remembered),
               "the chooser proposes the remembered picture")
-        xdotool("windowactivate", "--sync", window_id("Öffnen"))
+        xdotool("windowactivate", "--sync", window_id("Kartenbild öffnen"))
         xdotool("key", "Return")
         viewer = wait_for("the viewer with the picture", lambda: shown_window("Viewer"))
         press(find(viewer, "push button", "schließen"))

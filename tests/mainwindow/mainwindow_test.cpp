@@ -28,6 +28,24 @@ QString accessibleName(QObject* object) {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }
 
+// Whether object is reached from node through the accessible children.
+bool inAccessibleTree(QAccessibleInterface* node, const QObject* object) {
+    if (node->object() == object)
+        return true;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* child = node->child(i); child && inAccessibleTree(child, object))
+            return true;
+    return false;
+}
+
+// Whether assistive technology sees the picture: its neighbour label it does see.
+bool seenBesideLabel(QWidget* window, const char* picture, const char* label) {
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+    if (!inAccessibleTree(root, window->findChild<QLabel*>(label)))
+        qFatal("%s is not in the accessible tree", label);
+    return inAccessibleTree(root, window->findChild<QLabel*>(picture));
+}
+
 QList<AboutWindow*> aboutWindows() {
     QList<AboutWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -169,7 +187,7 @@ void MainWindowTest::windowAndInitialStates() {
     QVERIFY(viewerButton->fontMetrics().horizontalAdvance(viewerButton->text()) + 8 <=
             viewerButton->width());
     QCOMPARE(started.control<QLabel>("Image1")->pixmap().size(), QSize(160, 209));
-    QCOMPARE(accessibleName(started.control<QLabel>("Image1")), QString("Röhrenbild"));
+    QVERIFY(!seenBesideLabel(&window, "Image1", "Label1")); // a decoration only
 
     const SearchState& state = window.searchState();
     QVERIFY(state.card.empty());
@@ -574,7 +592,7 @@ void MainWindowTest::infoTwiceGivesOneAboutWindow() {
     QVERIFY(about->findChild<QLabel*>("Label1")->font().bold());
     QCOMPARE(about->findChild<QPushButton*>("Command1")->text(), QString("schließen"));
     QVERIFY(about->findChild<QPushButton*>("Command1")->hasFocus());
-    QCOMPARE(accessibleName(about->findChild<QLabel*>("Image1")), QString("Hintergrundbild"));
+    QVERIFY(!seenBesideLabel(about, "Image1", "Label1"));
     QCOMPARE(accessibleName(about->findChild<QLabel*>("Label2")),
              about->findChild<QLabel*>("Label2")->text());
     // The main window's state is untouched by it.

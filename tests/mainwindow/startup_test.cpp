@@ -190,13 +190,19 @@ void StartupTest::unreadableSettingsStartAsFirstStart() {
 
 void StartupTest::pathLengthLimit_data() {
     QTest::addColumn<int>("length");
+    QTest::addColumn<QChar>("letter");
     QTest::addColumn<bool>("remembered");
-    QTest::newRow("126 characters: remembered") << 126 << true;
-    QTest::newRow("127 characters: loaded, not remembered") << 127 << false;
+    QTest::newRow("126 characters: remembered") << 126 << QChar(u'd') << true;
+    QTest::newRow("127 characters: loaded, record 1 emptied") << 127 << QChar(u'd') << false;
+    QTest::newRow("a letter outside the code page: loaded, record 1 emptied")
+        << 60 << QChar(u'\u03A9') << false;
 }
 
+// A file of earlier cards is remembered; the one loaded now replaces it. Where its path cannot be
+// stored, the next start must not load the earlier cards, and asks instead.
 void StartupTest::pathLengthLimit() {
     QFETCH(int, length);
+    QFETCH(QChar, letter);
     QFETCH(bool, remembered);
     QTemporaryDir folder;
     const QString previous = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
@@ -206,17 +212,21 @@ void StartupTest::pathLengthLimit() {
     const QString tail = "/karten.txt";
     const qsizetype padding = length - head.size() - tail.size();
     QVERIFY(padding > 0 && padding < 250);
-    const QString cardFile = writeFile(head + QString(padding, u'd') + tail, exampleCards);
+    const QString cardFile = writeFile(head + QString(padding, letter) + tail, exampleCards);
     QCOMPARE(cardFile.size(), length);
-
-    Start start(folder.path());
-    start.window.fileChooser().setExec([&cardFile](QFileDialog& dialog) {
-        dialog.selectFile(cardFile);
-        return int(QDialog::Accepted);
-    });
-    start.window.findChild<QAction*>("menü_laden")->trigger();
-    QCOMPARE(start.cards(), exampleText);
-    QCOMPARE(rememberedPath(folder.path()), (remembered ? cardFile : previous).toStdU16String());
+    {
+        Start start(folder.path());
+        start.window.fileChooser().setExec([&cardFile](QFileDialog& dialog) {
+            dialog.selectFile(cardFile);
+            return int(QDialog::Accepted);
+        });
+        start.window.findChild<QAction*>("menü_laden")->trigger();
+        QCOMPARE(start.cards(), exampleText);
+    }
+    QCOMPARE(rememberedPath(folder.path()), remembered ? cardFile.toStdU16String() : u"");
+    Start next(folder.path());
+    QCOMPARE(next.chooserShown, remembered ? 0 : 1);
+    QCOMPARE(next.cards(), remembered ? exampleText : u"");
 }
 
 void StartupTest::optionStoredInRecord3() {

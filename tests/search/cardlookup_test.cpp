@@ -297,17 +297,49 @@ TEST(CardLookup, RandomBytesAsCardData) {
     EXPECT_EQ(main.window.tubeBox, text.substr(space + 1, text.find(u'\r', space) - space - 1));
 }
 
+// A damaged card data file that is one line of 50 MB without a space: the card number that
+// reaches the window and the picture filter is its first longestCardField characters.
 TEST(CardLookup, SearchInA50MbLineWithoutASpace) {
     std::string cardData(50'000'000, 'x');
     cardData.replace(cardData.size() - 10, 5, "ECC85");
     MainWindow main(cardData);
     main.typeAndSearch(u"ecc85");
     ASSERT_FALSE(main.window.notFoundShown);
-    // The card number runs from the start of the line to the end of the text.
-    EXPECT_EQ(main.window.cardNumberBox.size(), cardData.size());
-    EXPECT_EQ(main.window.cardNumberBox.substr(main.window.cardNumberBox.size() - 10),
-              u"ECC85xxxxx");
+    EXPECT_EQ(main.window.cardNumberBox, std::u16string(longestCardField, u'x'));
+    EXPECT_EQ(main.lookup.state().card, main.window.cardNumberBox);
     EXPECT_EQ(main.window.tubeBox, u"");
+}
+
+// Each field is cut after longestCardField characters; after a cut card number the tube text
+// still starts after the number's space.
+TEST(CardLookup, CutsLongCardNumbersAndTubeTexts) {
+    const std::string numbers(longestCardField, 'n'), tubes(longestCardField, 't');
+    const std::u16string cutNumber(longestCardField, u'n'), cutTubes(longestCardField, u't');
+    struct Case {
+        const char* name;
+        std::string cardData;
+        std::u16string term, number, tubes;
+    };
+    const Case cases[] = {
+        {"card number of the longest length", numbers + " EL 84\r\n", u"el 84", cutNumber,
+         u"EL 84"},
+        {"card number one longer", "1 A\r\n" + numbers + "nn EL 84\r\n", u"el 84", cutNumber,
+         u"EL 84"},
+        {"card number one longer, no space to the end", "1 A\r\n" + numbers + "n\r\nEL84", u"n",
+         cutNumber, u""},
+        {"tube text of the longest length", "7 " + tubes + "\r\n8 EL 84", u"7 t", u"7", cutTubes},
+        {"tube text one longer", "7 " + tubes + "t\r\n8 EL 84", u"7 t", u"7", cutTubes},
+        {"both longer", numbers + "nn " + tubes + "tt", u"n", cutNumber, cutTubes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow main(c.cardData);
+        main.typeAndSearch(c.term);
+        ASSERT_FALSE(main.window.notFoundShown);
+        EXPECT_EQ(main.window.cardNumberBox, c.number);
+        EXPECT_EQ(main.lookup.state().card, c.number);
+        EXPECT_EQ(main.window.tubeBox, c.tubes);
+    }
 }
 
 namespace {
@@ -325,6 +357,13 @@ struct LongestText {
         if (index < lastLineStart() || index > length)
             return std::nullopt;
         return lastLine[std::size_t(index - lastLineStart())];
+    }
+
+    // Enough for the space that readCardLine looks for after a card number that it cuts.
+    std::int32_t find(std::u16string_view term, std::int32_t start) const {
+        EXPECT_GE(start + 1, lastLineStart()) << "find before the last line";
+        const auto at = lastLine.find(term, std::size_t(start + 1 - lastLineStart()));
+        return at == std::u16string::npos ? -1 : lastLineStart() - 1 + std::int32_t(at);
     }
 };
 

@@ -4,52 +4,29 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "search/fileparts.h"
 #include "tests/processmemory.h"
+#include "tests/search/loadedcards.h"
 #include "tests/search/tempfile.h"
-
-namespace {
-
-CardText loaded(std::string_view bytes) {
-    CardText cards;
-    EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
-    return cards;
-}
-
-// text(), the character read and the line numbers describe the same characters; a line number is
-// the number of LFs before the offset, and a line starts after the LF that ends the one before.
-void expectAgreement(const CardText& cards) {
-    const std::u16string text = cards.text();
-    ASSERT_EQ(std::int32_t(text.size()), cards.length());
-    std::int32_t line = 0;
-    std::int32_t lineStart = 0;
-    for (std::int32_t k = 0; k < cards.length(); ++k) {
-        ASSERT_EQ(cards.charAt(k + 1), text[std::size_t(k)]) << "offset " << k;
-        ASSERT_EQ(cards.lineFromChar(k), line) << "offset " << k;
-        ASSERT_EQ(cards.lineStart(line), lineStart) << "offset " << k;
-        if (text[std::size_t(k)] == u'\n') {
-            ++line;
-            lineStart = k + 1;
-        }
-    }
-    EXPECT_EQ(cards.charAt(0), std::nullopt);
-    EXPECT_EQ(cards.charAt(cards.length() + 1), std::nullopt);
-}
-
-} // namespace
 
 TEST(CardText, LineEndsBelongToTheLineTheyEnd) {
     CardText cards = loaded("ab\r\ncd");
@@ -449,5 +426,73 @@ TEST(CardText, RecognisesUtf8WhereverItsFirstHighByteSits) {
         CardText cards = loaded(std::string(at, 'a') + "\xC3\xB6" + std::string(16, 'b'));
         EXPECT_EQ(cards.text(), std::u16string(at, u'a') + u"ö" + std::u16string(16, u'b'))
             << "at " << at;
+    }
+}
+
+namespace {
+
+// A process that sleeps with the given environment, which the system shows as
+// /proc/<pid>/environ; killed when this ends.
+class SleepingProcess {
+  public:
+    explicit SleepingProcess(const std::vector<std::string>& environment) {
+        std::vector<char*> envp;
+        for (const std::string& variable : environment)
+            envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+        char sleep[] = "sleep", seconds[] = "60";
+        char* argv[] = {sleep, seconds, nullptr};
+        // posix_spawn returns once the program runs, with the environment in place.
+        EXPECT_EQ(posix_spawnp(&m_pid, "sleep", nullptr, nullptr, argv, envp.data()), 0);
+    }
+    ~SleepingProcess() {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    pid_t pid() const { return m_pid; }
+
+  private:
+    pid_t m_pid = -1;
+};
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+} // namespace
+
+// Files of /proc (and of some FUSE file systems) report size 0 although they have content: they
+// are read to their end, however many reads that takes.
+TEST(CardText, ReadsAFileThatReportsNoSizeToItsEnd) {
+    std::vector<std::string> environment;
+    std::string environ;
+    for (char name = 'A'; name < 'A' + 12; ++name) {
+        environment.push_back(name + ("=" + std::string(100'000, name)));
+        environ += environment.back() + '\0';
+    }
+    SleepingProcess process(environment);
+    const auto environPath = "/proc/" + std::to_string(process.pid()) + "/environ";
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"/proc/version", "/proc/version", fileBytes("/proc/version")},
+        {"an environment of 1.2 MB", environPath, environ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat status;
+        ASSERT_EQ(stat(c.path.c_str(), &status), 0);
+        ASSERT_TRUE(S_ISREG(status.st_mode));
+        ASSERT_EQ(status.st_size, 0);
+        ASSERT_FALSE(c.bytes.empty());
+        CardText cards = loaded(previousCards);
+        ASSERT_EQ(cards.loadFile(c.path), LoadError::None);
+        const std::string text = withCrLf(c.bytes);
+        EXPECT_EQ(cards.text(), std::u16string(text.begin(), text.end()));
+        expectAgreement(cards);
     }
 }

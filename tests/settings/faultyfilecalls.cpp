@@ -1,6 +1,7 @@
 #include "tests/settings/faultyfilecalls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <utility>
 
 FaultyFileCalls::FaultyFileCalls(Faults faults, std::filesystem::path refusedFolder)
@@ -51,6 +52,8 @@ ssize_t FaultyFileCalls::pwrite(int fd, const void* data, std::size_t size, off_
         errno = ENOSPC;
         return -1;
     }
+    if (m_faults.stopsAtFirstWrite && !std::exchange(m_stopped, true))
+        ::raise(SIGSTOP);
     if (interrupt())
         return -1;
     return PosixFileCalls::pwrite(fd, data, size, offset);

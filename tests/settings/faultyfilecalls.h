@@ -25,6 +25,9 @@ class FaultyFileCalls : public PosixFileCalls {
         // A signal arrives during every call that can wait: each first attempt fails with EINTR,
         // and every close, which is never repeated, closes and then reports it.
         bool interrupted = false;
+        // The process stops itself (SIGSTOP) at its first write, as a debugger may stop it, with
+        // the lock held, until a SIGCONT.
+        bool stopsAtFirstWrite = false;
     };
 
     explicit FaultyFileCalls(Faults faults, std::filesystem::path refusedFolder = {});
@@ -50,4 +53,5 @@ class FaultyFileCalls : public PosixFileCalls {
     std::filesystem::path m_refusedFolder;
     std::set<int> m_open;
     bool m_interruptedLast = false;
+    bool m_stopped = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -470,19 +471,21 @@ TEST(SettingsFileFolder, TheFallbackStaysForTheRestOfTheRun) {
     EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg").substr(128, 8), fromHex("06 00") + "17.jpg");
 }
 
+// Fallback folders in which no settings file can be made.
+const std::vector<
+    std::pair<const char*, std::function<std::filesystem::path(const std::filesystem::path&)>>>
+    unusableFallbacks = {
+        {"fallback below a file",
+         [](const auto& base) {
+             writeBytes(base / "file", "x");
+             return base / "file" / "Zendolaris";
+         }},
+        {"no fallback known", [](const auto&) { return std::filesystem::path(); }},
+};
+
 TEST(SettingsFileFolder, WhenTheFallbackIsUnusableTooEveryAccessFails) {
-    const std::vector<
-        std::pair<const char*, std::function<std::filesystem::path(const std::filesystem::path&)>>>
-        fallbacks = {
-            {"fallback below a file",
-             [](const auto& base) {
-                 writeBytes(base / "file", "x");
-                 return base / "file" / "Zendolaris";
-             }},
-            {"no fallback known", [](const auto&) { return std::filesystem::path(); }},
-        };
     for (const auto& program : unusableProgramFolders) {
-        for (const auto& [fallbackName, makeFallback] : fallbacks) {
+        for (const auto& [fallbackName, makeFallback] : unusableFallbacks) {
             TempFolder base;
             SettingsFile settings(program.make(base.path()), makeFallback(base.path()));
             const std::string name = std::string(program.name) + ", " + fallbackName;
@@ -492,6 +495,42 @@ TEST(SettingsFileFolder, WhenTheFallbackIsUnusableTooEveryAccessFails) {
                 for (const auto& store : stores)
                     EXPECT_EQ(store.write(settings), WriteResult::IoFailure) << name;
             }
+        }
+    }
+}
+
+// Neither folder takes a write, but the program folder's file can be read: every start reads its
+// settings, and a store fails without touching it.
+TEST(SettingsFileFolder, AReadOnlyProgramFolderIsReadWhenTheFallbackIsUnusableToo) {
+    for (const auto& [fallbackName, makeFallback] : unusableFallbacks) {
+        for (bool mounted : {false, true}) {
+            SCOPED_TRACE(std::string(fallbackName) + (mounted ? ", read-only mount" : ", refused"));
+            TempFolder installed;
+            TempFolder program;
+            TempFolder base;
+            writeBytes(installed.path() / "Zendolaris.cfg", oldFile);
+            std::optional<ScratchMount> readOnly;
+            if (mounted) {
+                readOnly.emplace(program.path(), installed.path());
+                if (!readOnly->mounted())
+                    continue; // this machine allows no read-only bind mount
+            } else {
+                writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+            }
+            FaultyFileCalls calls({.openRefused = !mounted}, program.path());
+            SettingsFile settings(program.path(), makeFallback(base.path()), calls);
+
+            for (int start = 0; start < 2; ++start) {
+                const auto startup = settings.startupRead();
+                ASSERT_TRUE(startup);
+                EXPECT_EQ(startup->cardDataPath, u"C:\\db");
+                EXPECT_EQ(startup->spacesOption, -1);
+                EXPECT_EQ(settings.readLastPicture(), u"pic");
+                for (const auto& store : stores)
+                    EXPECT_EQ(store.write(settings), WriteResult::IoFailure) << store.name;
+            }
+            EXPECT_EQ(readBytes(program.path() / "Zendolaris.cfg"), oldFile);
+            EXPECT_EQ(calls.openCount(), 0u);
         }
     }
 }
@@ -514,6 +553,30 @@ TEST(SettingsFileFolder, TheCurrentFolderNeverChanges) {
     EXPECT_EQ(during, current.path());
     EXPECT_TRUE(currentIsEmpty);
     EXPECT_EQ(readBytes(base.path() / "fallback" / "Zendolaris.cfg").size(), 258u);
+}
+
+// The installed program when no home folder is known: no settings for the run, and none in the
+// current folder, which relative paths would otherwise follow.
+TEST(SettingsFileFolder, WithNoFolderKnownNothingIsKeptAnywhere) {
+    TempFolder current;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(current.path());
+    writeBytes(current.path() / "Zendolaris.cfg", oldFile);
+    SettingsFile settings({}, {});
+    const auto startup = settings.startupRead();
+    const auto picture = settings.readLastPicture();
+    std::vector<bool> stored;
+    for (const auto& store : stores)
+        stored.push_back(store.write(settings) == WriteResult::IoFailure);
+    const std::string listing = folderListing(current.path());
+    const std::string bytes = readBytes(current.path() / "Zendolaris.cfg");
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(startup, std::nullopt);
+    EXPECT_EQ(picture, std::nullopt);
+    EXPECT_EQ(stored, std::vector<bool>(stores.size(), true)) << "every store fails";
+    EXPECT_EQ(listing, "Zendolaris.cfg ");
+    EXPECT_EQ(bytes, oldFile);
 }
 
 // Sets or clears an environment variable for one scope.
@@ -545,12 +608,26 @@ TEST(UserConfigFolder, FollowsXdgConfigHomeElseHome) {
         const char* home;
         std::filesystem::path expected;
     };
+    TempFolder base;
+    const std::string plainFile = (base.path() / "plain").string();
+    writeBytes(plainFile, "x");
+    const std::string folder = base.path().string();
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_TRUE(user && user->pw_dir && user->pw_dir[0] == '/');
+    const std::filesystem::path userHome = user->pw_dir;
     const std::vector<Case> cases = {
         {"XDG_CONFIG_HOME set", "/x/conf", "/home/u", "/x/conf/Zendolaris"},
+        {"XDG_CONFIG_HOME an existing folder", folder.c_str(), "/home/u",
+         base.path() / "Zendolaris"},
         {"XDG_CONFIG_HOME unset", nullptr, "/home/u", "/home/u/.config/Zendolaris"},
         {"XDG_CONFIG_HOME empty", "", "/home/u", "/home/u/.config/Zendolaris"},
         {"XDG_CONFIG_HOME relative", "conf", "/home/u", "/home/u/.config/Zendolaris"},
-        {"nothing known", nullptr, nullptr, ""},
+        {"XDG_CONFIG_HOME names a file", plainFile.c_str(), "/home/u",
+         "/home/u/.config/Zendolaris"},
+        {"HOME unset: the password database's", nullptr, nullptr,
+         userHome / ".config" / "Zendolaris"},
+        {"HOME relative: the password database's", nullptr, "home/u",
+         userHome / ".config" / "Zendolaris"},
     };
     for (const auto& c : cases) {
         EnvironmentValue xdg("XDG_CONFIG_HOME", c.xdgConfigHome);

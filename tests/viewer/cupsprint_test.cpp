@@ -1,21 +1,25 @@
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
-#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/viewer/printableorigin.h"
 #include "tests/viewer/printedpage.h"
 #include "tests/viewer/viewersession.h"
-#include "viewer/cardprinting.h"
 #include "viewer/viewerwindow.h"
 
 // Runs under with-cups: a CUPS server of its own whose default printer is a cups-pdf queue.
@@ -25,18 +29,103 @@ QPushButton* printButton(ViewerWindow* viewer) {
     return viewer->findChild<QPushButton*>(QStringLiteral("Command3"));
 }
 
-QStringList pdfsSince(const QDateTime& start) {
+// The PDFs in cups-pdf's folder that are not among before (all of them without it).
+QStringList pdfsBeyond(const QStringList& before = {}) {
     QStringList written;
     const QDir out(qEnvironmentVariable("CUPS_PDF_OUT"));
     for (const QFileInfo& file : out.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-        if (file.lastModified() >= start)
+        if (!before.contains(file.absoluteFilePath()))
             written << file.absoluteFilePath();
     return written;
 }
 
+// Within the measure's error, yet close enough to tell 10 pt margins from 12 pt ones.
 bool near(double a, double b) {
-    return std::abs(a - b) < 1;
+    return std::abs(a - b) < 0.4;
 }
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("failed: ") + program + process.readAllStandardError();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// No job waits or runs on any queue: whatever was printed is out.
+bool allJobsDone() {
+    return run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).isEmpty();
+}
+
+// The system's default printer, as the program finds it.
+void setDefaultQueue(const QString& queue) {
+    QCOMPARE(run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}), QString());
+}
+
+// Empty when page shows the default card, 200 x 105 mm, 20 mm / 20 mm into the printable area
+// that starts at origin on A4 landscape; else what it shows.
+QString misplaced(const PrintedPage& page, QPointF origin) {
+    const QRectF ink = page.inkMm;
+    const QString seen = QStringLiteral("%1 x %2 page, ink %3,%4 %5 x %6, printable from %7,%8")
+                             .arg(page.paperMm.width())
+                             .arg(page.paperMm.height())
+                             .arg(ink.left())
+                             .arg(ink.top())
+                             .arg(ink.width())
+                             .arg(ink.height())
+                             .arg(origin.x())
+                             .arg(origin.y());
+    const bool placed =
+        near(page.paperMm.width(), 297)
+            ? near(page.paperMm.height(), 210) && near(ink.left(), origin.x() + 20) &&
+                  near(ink.top(), origin.y() + 20) && near(ink.width(), 200) &&
+                  near(ink.height(), 105)
+            // Turned into a portrait page: the landscape page's left edge is now at the
+            // bottom, its top edge on the left.
+            : near(page.paperMm.width(), 210) && near(page.paperMm.height(), 297) &&
+                  near(ink.left(), origin.y() + 20) && near(ink.bottom(), 297 - origin.x() - 20) &&
+                  near(ink.width(), 105) && near(ink.height(), 200);
+    return placed ? QString() : seen;
+}
+
+// A viewer showing a dark card picture, ready to print.
+QPointer<ViewerWindow> openDarkCard(ViewerSession& session) {
+    session.findCard();
+    QImage dark(400, 210, QImage::Format_RGB32);
+    dark.fill(Qt::black);
+    const QString picture = session.path(QStringLiteral("123.png"));
+    if (!dark.save(picture))
+        return nullptr;
+    session.answer({picture});
+    return session.openViewer();
+}
+
+// Sends the print server on (SIGCONT) once seconds have passed, unless disarmed before: a test
+// that a hung server would hold then fails on the time taken instead of hanging.
+class ServerWatchdog {
+  public:
+    explicit ServerWatchdog(int seconds)
+        : m_thread([this, seconds] {
+              std::unique_lock lock(m_mutex);
+              if (!m_disarmed.wait_for(lock, std::chrono::seconds(seconds),
+                                       [this] { return m_done; }))
+                  kill(qEnvironmentVariableIntValue("CUPSD_PID"), SIGCONT);
+          }) {}
+    ~ServerWatchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_disarmed.notify_one();
+        m_thread.join();
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_disarmed;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 // The program's one message box, as messageShownBy tells it.
 QString printFailure() {
@@ -52,58 +141,82 @@ class CupsPrintTest : public QObject {
 
   private slots:
     void printsEachPressOnItsOwnPage();
+    void placesTheCardFromThePrintableArea_data();
+    void placesTheCardFromThePrintableArea();
     void failsWithTheMessage_data();
     void failsWithTheMessage();
-    // Last: it stops this run's print server.
-    void serverStoppedWhilePrinting();
+    void hungServerFailsInSecondsAndPrintsNothing();
+    // Last: it ends this run's print server.
+    void serverGoneWhilePrinting();
 };
 
 void CupsPrintTest::printsEachPressOnItsOwnPage() {
     QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the test server's PDF queue");
     ViewerSession session;
-    session.findCard();
-    QImage dark(400, 210, QImage::Format_RGB32);
-    dark.fill(Qt::black);
-    const QString picture = session.path(QStringLiteral("123.png"));
-    QVERIFY(dark.save(picture));
-    session.answer({picture});
-    QPointer<ViewerWindow> viewer = session.openViewer();
+    QPointer<ViewerWindow> viewer = openDarkCard(session);
     QVERIFY(viewer);
 
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    const QStringList before = pdfsBeyond();
     QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), QString());
     QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(pdfsSince(start).size(), 2, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(allJobsDone(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(pdfsBeyond(before).size(), 2, 20000);
 
-    const QPointF origin = printableOriginMm();
-    for (const QString& pdf : pdfsSince(start)) {
+    const auto origin = printableOriginMm(QStringLiteral("PDF"));
+    QVERIFY(origin);
+    for (const QString& pdf : pdfsBeyond(before)) {
         // Let cups-pdf finish writing before reading.
         QTRY_VERIFY_WITH_TIMEOUT(measurePdf(pdf).has_value(), 20000);
-        const PrintedPage page = *measurePdf(pdf);
-        const QRectF ink = page.inkMm;
-        const QString seen = QStringLiteral("%1 x %2 page, ink %3,%4 %5 x %6")
-                                 .arg(page.paperMm.width())
-                                 .arg(page.paperMm.height())
-                                 .arg(ink.left())
-                                 .arg(ink.top())
-                                 .arg(ink.width())
-                                 .arg(ink.height());
-        if (near(page.paperMm.width(), 297)) {
-            QVERIFY2(near(page.paperMm.height(), 210), qPrintable(seen));
-            QVERIFY2(near(ink.left(), origin.x() + 20) && near(ink.top(), origin.y() + 20) &&
-                         near(ink.width(), 200) && near(ink.height(), 105),
-                     qPrintable(seen));
-        } else {
-            // Turned into a portrait page: the landscape page's left edge is now at the bottom.
-            QVERIFY2(near(page.paperMm.width(), 210) && near(page.paperMm.height(), 297),
-                     qPrintable(seen));
-            QVERIFY2(near(ink.left(), origin.y() + 20) &&
-                         near(ink.bottom(), 297 - origin.x() - 20) && near(ink.width(), 105) &&
-                         near(ink.height(), 200),
-                     qPrintable(seen));
-        }
+        const QString seen = misplaced(*measurePdf(pdf), *origin);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QFile::remove(pdf);
     }
+}
+
+void CupsPrintTest::placesTheCardFromThePrintableArea_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QPointF>("originMm");
+    QTest::newRow("cups-pdf, the whole sheet") << "PDF" << QPointF(0, 0);
+    QTest::newRow("US Letter by default") << "Letter" << QPointF(0, 0);
+    QTest::newRow("generic PostScript, 12 pt") << "PS" << QPointF(4.23, 4.23);
+    QTest::newRow("margins of four widths") << "Odd" << QPointF(7.06, 3.53);
+}
+
+// Each queue's page measured from the corner of the printable area that its PPD gives.
+void CupsPrintTest::placesTheCardFromThePrintableArea() {
+    QFETCH(QString, queue);
+    QFETCH(QPointF, originMm);
+    const auto origin = printableOriginMm(queue);
+    QVERIFY(origin);
+    // The PPD read as the queue was set up, so that a misread one shows as such.
+    QVERIFY2(std::abs(origin->x() - originMm.x()) < 0.01 &&
+                 std::abs(origin->y() - originMm.y()) < 0.01,
+             qPrintable(QStringLiteral("%1,%2").arg(origin->x()).arg(origin->y())));
+    setDefaultQueue(queue);
+    const auto restore = qScopeGuard([] { setDefaultQueue(QStringLiteral("PDF")); });
+    ViewerSession session;
+    QPointer<ViewerWindow> viewer = openDarkCard(session);
+    QVERIFY(viewer);
+    const QString postScript =
+        qEnvironmentVariable("CUPS_PS_OUT") + u'/' + queue + QStringLiteral(".ps");
+    QFile::remove(postScript);
+
+    const QStringList before = pdfsBeyond();
+    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(allJobsDone(), 60000);
+    QTemporaryDir work;
+    QStringList written = pdfsBeyond(before);
+    if (QFile::exists(postScript)) {
+        const QString pdf = work.filePath(QStringLiteral("page.pdf"));
+        QCOMPARE(run(QStringLiteral("ps2pdf"), {postScript, pdf}), QString());
+        written << pdf;
+    }
+    QCOMPARE(written.size(), 1);
+    const auto page = measurePdf(written[0]);
+    QVERIFY(page);
+    const QString seen = misplaced(*page, *origin);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QFile::remove(written[0]);
 }
 
 void CupsPrintTest::failsWithTheMessage_data() {
@@ -126,22 +239,47 @@ void CupsPrintTest::failsWithTheMessage() {
     QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
 }
 
-// The printer is found while the server runs; the page is handed over after it has gone.
-void CupsPrintTest::serverStoppedWhilePrinting() {
+// The server stopped, not gone, as the button is pressed: the failure shows within seconds,
+// and once the server goes on, the failed press has put nothing on paper. The next press
+// prints its one page.
+void CupsPrintTest::hungServerFailsInSecondsAndPrintsNothing() {
+    ViewerSession session;
+    QPointer<ViewerWindow> viewer = openDarkCard(session);
+    QVERIFY(viewer);
+    const QStringList before = pdfsBeyond();
+    const pid_t server = qEnvironmentVariableIntValue("CUPSD_PID");
+    QCOMPARE(kill(server, SIGSTOP), 0);
+    const auto goOn = qScopeGuard([server] { kill(server, SIGCONT); });
+    QElapsedTimer pressed;
+    pressed.start();
+    QString shown;
+    {
+        const ServerWatchdog watchdog(20);
+        shown = messageShownBy([&] { printButton(viewer)->click(); });
+    }
+    QVERIFY2(pressed.elapsed() < 15000, qPrintable(QString::number(pressed.elapsed())));
+    QCOMPARE(shown, printFailure());
+
+    QCOMPARE(kill(server, SIGCONT), 0);
+    QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(allJobsDone(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pdfsBeyond(before).isEmpty(), 20000);
+    QCOMPARE(pdfsBeyond(before).size(), 1);
+    for (const QString& pdf : pdfsBeyond(before))
+        QFile::remove(pdf);
+}
+
+// The printer is found while the server runs; by the press it has gone.
+void CupsPrintTest::serverGoneWhilePrinting() {
     ViewerSession session;
     session.findCard();
     session.answer({session.writePicture(QStringLiteral("123.jpg"), QSize(400, 210))});
     QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    QVERIFY2(!info.isNull(), "the test server's PDF queue");
-    QPrinter printer(info, QPrinter::HighResolution);
+    QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the test server's PDF queue");
 
     QCOMPARE(kill(qEnvironmentVariableIntValue("CUPSD_PID"), SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(qEnvironmentVariable("CUPS_SERVER")), 20000);
-    QImage dark(400, 210, QImage::Format_RGB32);
-    dark.fill(Qt::black);
-    QVERIFY(!printCard(printer, dark, QStringLiteral("200"), QStringLiteral("105")));
     QCOMPARE(messageShownBy([&] { printButton(viewer)->click(); }), printFailure());
     QVERIFY(viewer);
 }

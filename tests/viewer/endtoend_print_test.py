@@ -3,8 +3,8 @@
 its picture in the viewer and prints it on the system's default printer, then checks the page
 that the print server wrote.
 
-Usage: endtoend_print_test.py PROGRAM ORIGIN_TOOL SCREENSHOT, ORIGIN_TOOL printing the
-printable origin (viewer_printable_origin). Needs an X server with a window manager, a
+Usage: endtoend_print_test.py PROGRAM ORIGIN_TOOL SCREENSHOT, ORIGIN_TOOL printing where a
+queue's printable area starts by its PPD (viewer_printable_origin). Needs an X server with a window manager, a
 D-Bus session and a print server whose default printer is a cups-pdf queue
 (tools/with-x dbus-run-session -- tests/viewer/with-cups ...)."""
 
@@ -40,10 +40,13 @@ def write_picture(path):
 
 
 def printable_origin(tool):
-    """Where the printer's coordinates start on A4 landscape, in millimetres from the paper's
-    top-left corner, as Qt's print system reports it for the default printer."""
-    x, y = subprocess.run([tool], check=True, capture_output=True, text=True,
-                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout.split()
+    """Where the default printer's printable area starts on A4 landscape, in millimetres from
+    the paper's top-left corner, as the ImageableArea of the queue's PPD gives it."""
+    queue = re.search(r": (\S+)$", subprocess.run(["lpstat", "-d"], check=True,
+                                                  capture_output=True, text=True).stdout)
+    check(queue, "the print server has a default printer")
+    x, y = subprocess.run([tool, queue.group(1)], check=True, capture_output=True,
+                          text=True).stdout.split()
     return float(x), float(y)
 
 
@@ -131,13 +134,13 @@ def main():
 
         press(viewer_button)
         # The chooser opens before the viewer; its name box has the focus.
-        chooser = window_id("Öffnen")
+        chooser = window_id("Kartenbild öffnen")
         check(not window_ids("Viewer"), "the chooser opens before the viewer is shown")
         xdotool("windowactivate", "--sync", chooser)
         xdotool("type", "--delay", "20", picture)
         xdotool("key", "Return")
         viewer = wait_for("the viewer in AT-SPI", lambda: shown_window("Viewer"))
-        check(not window_ids("Öffnen"), "the chooser is closed once the viewer is shown")
+        check(not window_ids("Kartenbild öffnen"), "the chooser is closed once the viewer is shown")
         viewer_window = window_id("Viewer")
         beside = (frame_of(main_window), frame_of(viewer_window))
         check(not overlap(*beside), f"the viewer {beside[1]} opens beside the main window {beside[0]}")

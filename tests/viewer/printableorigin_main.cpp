@@ -1,13 +1,18 @@
 #include <cstdio>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QString>
 
 #include "tests/viewer/printableorigin.h"
 
-// Prints the printable origin ("x y" in millimetres) for scripts that check a printed page.
+// Prints the printable origin of the queue named by the argument ("x y" in millimetres) for
+// scripts that check a printed page.
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
-    const QPointF origin = printableOriginMm();
-    std::printf("%.3f %.3f\n", origin.x(), origin.y());
+    QCoreApplication app(argc, argv);
+    const auto origin =
+        argc == 2 ? printableOriginMm(QString::fromLocal8Bit(argv[1])) : std::nullopt;
+    if (!origin)
+        return 1;
+    std::printf("%.3f %.3f\n", origin->x(), origin->y());
     return 0;
 }

@@ -51,7 +51,7 @@ void FileChooserTest::presetsFolderOrFileName() {
         shownFiles = dialog.selectedFiles();
         return int(QDialog::Rejected);
     });
-    QVERIFY(!chooser.showOpen());
+    QVERIFY(!chooser.showOpen("Titel"));
     QVERIFY(qtsOwnOpenDialog);
     QCOMPARE(shownFolder, withFileName ? other.path() : start.path());
     if (withFileName)
@@ -67,7 +67,7 @@ void FileChooserTest::confirmSetsTheFileName() {
         dialog.selectFile(file);
         return int(QDialog::Accepted);
     });
-    QVERIFY(chooser.showOpen());
+    QVERIFY(chooser.showOpen("Titel"));
     QCOMPARE(chooser.fileName(), file);
 }
 
@@ -86,7 +86,7 @@ void FileChooserTest::cancel() {
         dialog.selectFile(QStringLiteral("/tmp/other.jpg"));
         return int(QDialog::Rejected);
     });
-    QVERIFY(!chooser.showOpen());
+    QVERIFY(!chooser.showOpen("Titel"));
     QCOMPARE(chooser.fileName(), fileName);
 }
 
@@ -127,7 +127,7 @@ void FileChooserTest::realDialogListsByFilterInGerman() {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll.start(20);
-    QVERIFY(chooser.showOpen());
+    QVERIFY(chooser.showOpen("Titel"));
 
     QCOMPARE(shownFilters, QStringList({"Suchergebnis (*123*.jpg)", "Zendolarisdaten (*.txt)",
                                         "alle Dateien (*.*)"}));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "search/cardtext.h"
+#include "tests/search/tempfile.h"
+
+// A card text loaded from a file of these bytes.
+inline CardText loaded(std::string_view bytes) {
+    CardText cards;
+    EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
+    return cards;
+}
+
+// text(), the character read and the line numbers describe the same characters; a line number is
+// the number of LFs before the offset, and a line starts after the LF that ends the one before.
+inline void expectAgreement(const CardText& cards) {
+    const std::u16string text = cards.text();
+    ASSERT_EQ(std::int32_t(text.size()), cards.length());
+    std::int32_t line = 0;
+    std::int32_t lineStart = 0;
+    for (std::int32_t k = 0; k < cards.length(); ++k) {
+        ASSERT_EQ(cards.charAt(k + 1), text[std::size_t(k)]) << "offset " << k;
+        ASSERT_EQ(cards.lineFromChar(k), line) << "offset " << k;
+        ASSERT_EQ(cards.lineStart(line), lineStart) << "offset " << k;
+        if (text[std::size_t(k)] == u'\n') {
+            ++line;
+            lineStart = k + 1;
+        }
+    }
+    EXPECT_EQ(cards.charAt(0), std::nullopt);
+    EXPECT_EQ(cards.charAt(cards.length() + 1), std::nullopt);
+}
