@@ -7,21 +7,11 @@
 #include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/twips.h"
-#include "widgets/windowbuttons.h"
-#include "widgets/windowfont.h"
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent)
+    : ProgramWindow("Form2", QStringLiteral("Info"), Qt::WindowSystemMenuHint, parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // A window of its own, not a dialog: the window manager would keep a dialog over the main
-    // window, as its owner.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Info"));
-    setWindowIcon(programIcon());
-    setFont(windowFont());
     setFixedSize(twips(4635), twips(2430));
-    keepToWindowButtons(*this);
 
     // Created from back to front, so that each lies over the ones before it.
     auto* background =
@@ -50,9 +40,4 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     closeButton->setFocus();
     // QDialog's Esc runs reject(), which closes the window as the button does.
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void AboutWindow::showEvent(QShowEvent* event) {
-    // Where the window manager puts a new window: QDialog's own would centre it on the screen.
-    QWidget::showEvent(event);
 }

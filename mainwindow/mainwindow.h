@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -11,6 +10,7 @@
 #include "search/cardtext.h"
 #include "search/lookupwindow.h"
 #include "widgets/filechooser.h"
+#include "widgets/programwindow.h"
 
 class AboutWindow;
 class QAction;
@@ -20,14 +20,13 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class Notice;
-class QShowEvent;
 class SearchBox;
 class SettingsFile;
 
 // The main window: search box, result boxes, search and viewer buttons, menus, the card text and
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
 // for the whole run, and closing it ends the program.
-class MainWindow : public QDialog, public LookupWindow {
+class MainWindow : public ProgramWindow, public LookupWindow {
     Q_OBJECT
 
   public:
@@ -66,7 +65,6 @@ class MainWindow : public QDialog, public LookupWindow {
     void setDefaultButton(Button button, bool isDefault) override;
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
