@@ -1,8 +1,12 @@
 #include <filesystem>
+#include <iostream>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
+#include "app/commandline.h"
 #include "app/germanlanguage.h"
 #include "app/viewerfactory.h"
 #include "mainwindow/mainwindow.h"
@@ -10,7 +14,23 @@
 #include "viewer/viewerwindow.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    CommandLine command = parseCommandLine(argc, argv);
+    switch (command.request) {
+    case CommandLine::Request::Help:
+        std::cout << helpText();
+        return 0;
+    case CommandLine::Request::Version:
+        std::cout << versionText();
+        return 0;
+    case CommandLine::Request::Misuse:
+        std::cerr << "reriruzazavariv: " << command.error << "\n\n" << helpText();
+        return 2;
+    case CommandLine::Request::Start:
+        break;
+    }
+    int qtArgc = int(command.qtArguments.size());
+    command.qtArguments.push_back(nullptr);
+    QApplication app(qtArgc, command.qtArguments.data());
     useGerman(app);
 
     // The settings live beside the program file, so a copy elsewhere keeps its own; an
@@ -25,7 +45,11 @@ int main(int argc, char* argv[]) {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SAMPLE_FOLDER)));
     MainWindow mainWindow(settings, sampleFolder);
     mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings); });
-    mainWindow.load();
+    // Remembered with its full path, as the file chooser gives it.
+    mainWindow.load(
+        command.cardDataFile.empty()
+            ? QString()
+            : QFileInfo(QFile::decodeName(command.cardDataFile.c_str())).absoluteFilePath());
     mainWindow.show();
     return app.exec();
 }

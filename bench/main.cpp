@@ -16,12 +16,18 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+
 #include "bench/catalogue.h"
 #include "bench/fakelookupwindow.h"
 #include "bench/measure.h"
 #include "bench/startupclock.h"
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
+#include "settings/settingsfile.h"
+#include "viewer/pictureloading.h"
 
 namespace fs = std::filesystem;
 
@@ -423,7 +429,7 @@ fs::path installMainProgram(const fs::path& folder, const Catalogue& catalogue) 
     settings[0] = static_cast<char>(path.size() & 0xFF);
     settings[1] = static_cast<char>(path.size() >> 8);
     settings.replace(2, path.size(), path);
-    std::ofstream(folder / "Zendolaris.cfg", std::ios::binary) << settings;
+    std::ofstream(folder / settingsFileName, std::ios::binary) << settings;
     return program;
 }
 
@@ -452,6 +458,38 @@ void startupFigure(const fs::path& folder, const Sample& s) {
                    spread(roundRatios(t[0], t[2])), "the time")});
 }
 
+// A 48-megapixel phone photo (8000 x 6000, about 12 MB at quality 90, as much detail as a
+// photo has) loaded as the viewer loads it, into the picture it holds, against djpeg decoding
+// the same file with the same library and writing nothing. Beside it, Qt's decoding into a
+// picture whose memory is already there, and the photo tagged to be turned right as a phone
+// held upright tags it.
+void photoFigure(const fs::path& folder) {
+    const fs::path photo = folder / "photo.jpg";
+    const fs::path turned = folder / "turned.jpg";
+    runProcess({"convert", "-seed", "1", "-size", "8000x6000", "plasma:fractal", "-quality", "90",
+                photo.string()});
+    fs::copy_file(photo, turned);
+    runProcess({"exiftool", "-q", "-overwrite_original", "-n", "-Orientation=6", turned.string()});
+    const QString photoPath = QString::fromStdString(photo.string());
+    const QString turnedPath = QString::fromStdString(turned.string());
+    check(loadPicture(photoPath).size() == QSize(8000, 6000), "loading the photo");
+    check(loadPicture(turnedPath).size() == QSize(6000, 8000), "loading the turned photo");
+    QImage ready(8000, 6000, QImage::Format_RGB32);
+    ready.fill(0);
+    const auto t =
+        interleavedSeconds(11, {timed([&] { keep(loadPicture(photoPath).constBits()); }),
+                                process({"djpeg", "-outfile", "/dev/null", photo.string()}),
+                                timed([&] { keep(QImageReader(photoPath).read(&ready)); }),
+                                timed([&] { keep(loadPicture(turnedPath).constBits()); })});
+    const Spread djpeg = spread(roundRatios(t[0], t[1]));
+    report("load photo 48MP into the viewer's picture",
+           formatSeconds(spread(t[0])) + ", " + megabytes(8000.0 * 6000 * 4) + " held",
+           {versus("djpeg", formatSeconds(spread(t[1])), djpeg, "the time") +
+                atMost(djpeg.median, 1.5),
+            "Qt's decoding into a picture already in memory " + formatSeconds(spread(t[2])),
+            "the same photo tagged to be turned right " + formatSeconds(spread(t[3]))});
+}
+
 void run(const fs::path& folder) {
     std::printf("machine: %s, %u cores\n", cpuModel().c_str(), std::thread::hardware_concurrency());
     std::vector<Sample> samples;
@@ -476,6 +514,7 @@ void run(const fs::path& folder) {
     utf16Figures(folder);
     peakRssFigures(samples);
     startupFigure(folder, samples[1]);
+    photoFigure(folder);
 }
 
 } // namespace

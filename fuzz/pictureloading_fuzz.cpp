@@ -1,8 +1,10 @@
 // The picture loading on a file of any bytes under any of the names a card picture may have:
 // it never fails but with a null image, never gives a picture beyond the limit, refuses a PNG with
 // a chunk running past the file's end, and otherwise gives what Qt's own reader decodes of the
-// file. The limit holds for what is decoded, not for what a header claims: a GIF's screen may be
-// far larger than the frame it holds.
+// file, turned as its orientation says (then only its size is compared) and, for a file without
+// a colour profile, pixel for pixel. The limit holds for what is decoded, not for what a header
+// claims: a GIF's screen may be far larger than the frame it holds. The chunk walk on its own
+// agrees with the model on every input, also where chunk headers straddle its blocks.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,9 @@
 #include <iterator>
 #include <string_view>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
@@ -18,6 +23,7 @@
 #include "fuzz/models.h"
 #include "fuzz/support.h"
 #include "viewer/pictureloading.h"
+#include "viewer/pngchunks.h"
 
 namespace {
 
@@ -45,10 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
     const QString path = QString::fromStdString(file.string());
 
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    QByteArray copy(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    require(pngChunksFit(buffer) == !model::pngChunkRunsPastEnd(bytes),
+            "the chunk walk disagrees with the model");
+
     const QImage picture = loadPicture(path);
     // Such a chunk would cost Qt's reader the memory it claims.
-    if (model::pngChunkRunsPastEnd(
-            std::string_view(reinterpret_cast<const char*>(data + 1), size - 1))) {
+    if (model::pngChunkRunsPastEnd(bytes)) {
         require(picture.isNull(), "a PNG with a chunk past the file's end was loaded");
         return 0;
     }
@@ -57,8 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (!picture.size().isEmpty() && decodedBytes(picture.size()) <= limit),
             "a loaded picture is empty or beyond the limit");
     // A second large picture at once would only cost the fuzzer memory.
+    if (decodedBytes(picture.size()) > qint64(64) << 20)
+        return 0;
     QImageReader reader(path);
-    if (decodedBytes(picture.size()) <= qint64(64) << 20)
-        require(picture == reader.read(), "the picture differs from what Qt decodes of the file");
+    const QImage decoded = reader.read();
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    if (turn != QImageIOHandler::TransformationNone)
+        require(picture.size() == (turn & QImageIOHandler::TransformationRotate90
+                                       ? decoded.size().transposed()
+                                       : decoded.size()),
+                "the turned picture has not the decoded picture's size");
+    else if (!decoded.colorSpace().isValid() || decoded.colorSpace() == QColorSpace::SRgb)
+        require(picture == decoded, "the picture differs from what Qt decodes of the file");
     return 0;
 }

@@ -41,8 +41,9 @@ std::u16string stringRecord(const std::string& bytes, int record) {
     return model::windows1252(std::string_view(bytes).substr(start + 2, length));
 }
 
-std::int16_t spacesRecord(const std::string& bytes) {
-    return wordAt(bytes, recordStart(3)).value_or(0) == 0 ? 0 : -1;
+// Any value but 0 is on; a missing or cut-off record is off.
+bool spacesRecord(const std::string& bytes) {
+    return wordAt(bytes, recordStart(3)).value_or(0) != 0;
 }
 
 std::string fileBytes(const std::filesystem::path& file) {
@@ -96,7 +97,7 @@ std::string littleEndian(std::uint16_t value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     std::string bytes = input.ConsumeRandomLengthString();
-    const auto file = scratchFolder() / "Zendolaris.cfg";
+    const auto file = scratchFolder() / settingsFileName;
     std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 
     SettingsFile settings(scratchFolder(), {});
@@ -111,10 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int record : order) {
         std::string written;
         if (record == 3) {
-            const auto value = input.ConsumeIntegral<std::int16_t>();
-            require(settings.storeSpacesOption(value) == WriteResult::Done,
-                    "storing record 3 failed");
-            written = littleEndian(std::uint16_t(value));
+            const bool on = input.ConsumeBool();
+            require(settings.storeSpacesOption(on) == WriteResult::Done, "storing record 3 failed");
+            written = on ? "\xFF\xFF" : std::string(2, '\0');
         } else {
             const std::u16string path = pathFrom(input);
             const auto encoded = model::toWindows1252(path);

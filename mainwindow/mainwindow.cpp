@@ -174,37 +174,43 @@ void MainWindow::buildMenus() {
             &MainWindow::showAbout);
 }
 
-void MainWindow::load() {
+void MainWindow::load(const QString& cardDataFile) {
     // Unreadable settings count as a first start.
     const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
     const std::filesystem::path remembered = stored.cardDataPath.empty()
                                                  ? std::filesystem::path()
                                                  : m_settings.storedPath(stored.cardDataPath);
     m_fileChooser.setStartFolder(chooserStartFolder(remembered, m_sampleFolder));
-    if (remembered.empty() || m_cards.loadFile(remembered) != LoadError::None)
+    const bool loaded = cardDataFile.isEmpty()
+                            ? !remembered.empty() && m_cards.loadFile(remembered) == LoadError::None
+                            : loadCardDataFile(cardDataFile);
+    if (!loaded)
         loadCardData();
-    m_spacesAction->setChecked(stored.spacesOption == -1);
+    m_spacesAction->setChecked(stored.spacesOption);
     m_lookup.resetPosition();
 }
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (!m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this))
-        return;
-    if (m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
-        LoadError::None)
-        return;
+    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this))
+        loadCardDataFile(m_fileChooser.fileName());
+}
+
+// Stores path in record 1 once it has loaded; false when it could not be loaded.
+bool MainWindow::loadCardDataFile(const QString& path) {
+    if (m_cards.loadFile(std::filesystem::path(path.toStdU16String())) != LoadError::None)
+        return false;
     // A path that its record cannot hold empties the record, so that the next start asks rather
     // than loading the file this one replaced; an empty record is what a first start leaves.
-    if (m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String()) ==
-        WriteResult::RecordLength)
+    if (m_settings.storeCardDataPath(path.toStdU16String()) == WriteResult::RecordLength)
         m_settings.storeCardDataPath(u"");
+    return true;
 }
 
 void MainWindow::toggleSpacesOption() {
     // The action has already switched its mark; it stays switched for this run even when
     // storing it fails.
-    m_settings.storeSpacesOption(spacesOption() ? -1 : 0);
+    m_settings.storeSpacesOption(spacesOption());
 }
 
 void MainWindow::announceHit() {

@@ -36,7 +36,9 @@ class MainWindow : public ProgramWindow, public LookupWindow {
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
-    void load();
+    // A cardDataFile given is loaded and remembered in place of the remembered one, as the load
+    // command does with a chosen file.
+    void load(const QString& cardDataFile = {});
 
     const std::u16string& cardNumber() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }
@@ -72,6 +74,7 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     void buildControls();
     void buildMenus();
     void loadCardData();
+    bool loadCardDataFile(const QString& path);
     void toggleSpacesOption();
     void showViewer();
     void showAbout();

@@ -9,11 +9,12 @@
 
 #include "codepage/cp1252.h"
 #include "posix/retry.h"
+#include "settings/settingsfile.h"
 
 namespace {
 
-constexpr std::size_t recordSize = 128;
-constexpr std::size_t maxTextLength = recordSize - 2;
+// A text's length in two bytes, then room for the longest path.
+constexpr std::size_t recordSize = 2 + maxStoredPathLength;
 // Records 1 to 3, all that the program reads.
 constexpr std::size_t recordsSize = 3 * recordSize;
 
@@ -77,7 +78,7 @@ std::u16string SettingsAccess::readString(int record) const {
     const std::size_t start = recordStart(record);
     const std::size_t length = wordAt(start).value_or(0);
     // A length over the record's room or a text cut off by the file's end: a damaged record.
-    if (length > maxTextLength || m_content.size() < start + 2 + length)
+    if (length > maxStoredPathLength || m_content.size() < start + 2 + length)
         return {};
     return cp1252::decode(std::string_view(m_content).substr(start + 2, length));
 }
@@ -90,7 +91,7 @@ WriteResult SettingsAccess::writeString(int record, std::u16string_view text) {
     // A character outside the code page fails like an overlong text: a path is never stored
     // mangled.
     std::optional<std::string> bytes = cp1252::encode(text);
-    if (!bytes || bytes->size() > maxTextLength)
+    if (!bytes || bytes->size() > maxStoredPathLength)
         return WriteResult::RecordLength;
     return put(recordStart(record), littleEndian(std::uint16_t(bytes->size())) + *bytes)
                ? WriteResult::Done

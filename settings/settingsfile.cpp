@@ -1,6 +1,7 @@
 #include "settings/settingsfile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -15,10 +16,14 @@
 
 namespace {
 
-constexpr const char* fileName = "Zendolaris.cfg";
+// The user's own folder of settings, below the configuration folder.
+constexpr char userFolderName[] = "Zendolaris";
 constexpr int cardDataRecord = 1;
 constexpr int lastPictureRecord = 2;
 constexpr int spacesRecord = 3;
+// Record 3's values; the program writes no other, and reads any other as on.
+constexpr std::int16_t spacesOn = -1;
+constexpr std::int16_t spacesOff = 0;
 
 // A regular file, or -1: a FIFO, device or socket in the file's place is refused before anything
 // waits on it.
@@ -46,18 +51,18 @@ std::filesystem::path homeFolder() {
 
 } // namespace
 
-SettingsFile::SettingsFile(std::filesystem::path programFolder,
+SettingsFile::SettingsFile(std::filesystem::path settingsFolder,
                            std::filesystem::path fallbackFolder)
     : m_ownCalls(std::make_unique<PosixFileCalls>()), m_calls(m_ownCalls.get()),
-      m_programFolder(std::move(programFolder)), m_fallbackFolder(std::move(fallbackFolder)) {}
+      m_settingsFolder(std::move(settingsFolder)), m_fallbackFolder(std::move(fallbackFolder)) {}
 
-SettingsFile::SettingsFile(std::filesystem::path programFolder,
+SettingsFile::SettingsFile(std::filesystem::path settingsFolder,
                            std::filesystem::path fallbackFolder, FileCalls& calls)
-    : m_calls(&calls), m_programFolder(std::move(programFolder)),
+    : m_calls(&calls), m_settingsFolder(std::move(settingsFolder)),
       m_fallbackFolder(std::move(fallbackFolder)) {}
 
 std::filesystem::path SettingsFile::file() const {
-    return (m_usingFallback ? m_fallbackFolder : m_programFolder) / fileName;
+    return (m_usingFallback ? m_fallbackFolder : m_settingsFolder) / settingsFileName;
 }
 
 // Opens file for one access with the lock that keeps the program's other copies out until the
@@ -103,15 +108,15 @@ SettingsFile::Opened SettingsFile::openFile(std::filesystem::path& target) {
     return opened;
 }
 
-int SettingsFile::openProgramFolderFile() {
+int SettingsFile::openSettingsFolderFile() {
     struct stat ignored {};
-    return openRegular(*m_calls, m_programFolder / fileName, false, ignored);
+    return openRegular(*m_calls, m_settingsFolder / settingsFileName, false, ignored);
 }
 
-// Until a store fills the fallback's file, the program folder's file stands in for it, so that
+// Until a store fills the fallback's file, the settings folder's file stands in for it, so that
 // the settings of a read-only installation are read, and the first store copies them over.
-bool SettingsFile::loadProgramFolderCopy(SettingsAccess& settings) {
-    int fd = openProgramFolderFile();
+bool SettingsFile::loadSettingsFolderCopy(SettingsAccess& settings) {
+    int fd = openSettingsFolderFile();
     if (fd < 0)
         return true; // none there to read: the fallback's empty file is all there is
     bool read = settings.loadCopy(fd);
@@ -122,27 +127,28 @@ bool SettingsFile::loadProgramFolderCopy(SettingsAccess& settings) {
 template <class Result, class Records>
 Result SettingsFile::access(Use use, Result failure, Records records) {
     // No folder known: no settings for this run, rather than a file in the current folder.
-    if (m_programFolder.empty())
+    if (m_settingsFolder.empty())
         return failure;
     std::filesystem::path target;
     const Opened opened = openFile(target);
     if (opened.fd < 0)
-        return use == Use::Read && !opened.busy ? readProgramFolderFile(failure, records) : failure;
+        return use == Use::Read && !opened.busy ? readSettingsFolderFile(failure, records)
+                                                : failure;
     SettingsAccess settings(*m_calls, target, opened.fd);
     if (!settings.load() ||
-        (m_usingFallback && settings.empty() && !loadProgramFolderCopy(settings)))
+        (m_usingFallback && settings.empty() && !loadSettingsFolderCopy(settings)))
         return failure;
     return records(settings);
 }
 
-// Where no folder takes a write, the program folder's file is still read, as that of a read-only
+// Where no folder takes a write, the settings folder's file is still read, as that of a read-only
 // installation is.
 template <class Result, class Records>
-Result SettingsFile::readProgramFolderFile(Result failure, Records records) {
-    int fd = openProgramFolderFile();
+Result SettingsFile::readSettingsFolderFile(Result failure, Records records) {
+    int fd = openSettingsFolderFile();
     if (fd < 0)
         return failure;
-    SettingsAccess settings(*m_calls, m_programFolder / fileName, fd);
+    SettingsAccess settings(*m_calls, m_settingsFolder / settingsFileName, fd);
     return settings.load() ? records(settings) : failure;
 }
 
@@ -155,8 +161,7 @@ template <class Write> WriteResult SettingsFile::store(Write write) {
 
 std::optional<SettingsFile::Startup> SettingsFile::startupRead() {
     return access(Use::Read, std::optional<Startup>(), [](SettingsAccess& settings) {
-        // The program writes only -1 and 0; any other value counts as on.
-        std::int16_t spaces = settings.readInteger(spacesRecord) == 0 ? 0 : -1;
+        const bool spaces = settings.readInteger(spacesRecord) != spacesOff;
         return std::optional<Startup>(Startup{settings.readString(cardDataRecord), spaces});
     });
 }
@@ -166,9 +171,10 @@ WriteResult SettingsFile::storeCardDataPath(std::u16string_view path) {
         [path](SettingsAccess& settings) { return settings.writeString(cardDataRecord, path); });
 }
 
-WriteResult SettingsFile::storeSpacesOption(std::int16_t value) {
-    return store(
-        [value](SettingsAccess& settings) { return settings.writeInteger(spacesRecord, value); });
+WriteResult SettingsFile::storeSpacesOption(bool on) {
+    return store([on](SettingsAccess& settings) {
+        return settings.writeInteger(spacesRecord, on ? spacesOn : spacesOff);
+    });
 }
 
 std::optional<std::u16string> SettingsFile::readLastPicture() {
@@ -190,8 +196,8 @@ std::filesystem::path userConfigFolder() {
         const auto type = std::filesystem::status(config, error).type();
         if (type == std::filesystem::file_type::not_found ||
             type == std::filesystem::file_type::directory)
-            return std::filesystem::path(config) / "Zendolaris";
+            return std::filesystem::path(config) / userFolderName;
     }
     const std::filesystem::path home = homeFolder();
-    return home.empty() ? home : home / ".config" / "Zendolaris";
+    return home.empty() ? home : home / ".config" / userFolderName;
 }

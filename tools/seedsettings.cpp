@@ -1,13 +1,15 @@
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "settings/settingsfile.h"
 
 namespace {
 
-const char* failure(WriteResult result) {
-    return result == WriteResult::RecordLength ? "a path is longer than 126 characters"
-                                               : "the file cannot be written";
+std::string failure(WriteResult result) {
+    return result == WriteResult::RecordLength
+               ? "a path is longer than " + std::to_string(maxStoredPathLength) + " characters"
+               : "the file cannot be written";
 }
 
 } // namespace
@@ -22,7 +24,7 @@ int main(int argc, char* argv[]) {
     }
     namespace fs = std::filesystem;
     const fs::path folder(argv[1]);
-    const fs::path file = folder / "Zendolaris.cfg";
+    const fs::path file = folder / settingsFileName;
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
         return 0;
@@ -33,7 +35,7 @@ int main(int argc, char* argv[]) {
     if (result == WriteResult::Done)
         result = settings.storeLastPicture(fs::absolute(argv[3]).u16string());
     if (result == WriteResult::Done)
-        result = settings.storeSpacesOption(-1);
+        result = settings.storeSpacesOption(true);
     if (result != WriteResult::Done) {
         // Half a settings file would be kept for good; none lets the next start try again.
         fs::remove(file, error);

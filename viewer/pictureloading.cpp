@@ -1,32 +1,21 @@
 #include "viewer/pictureloading.h"
 
-#include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QString>
-#include <QtEndian>
+
+#include "viewer/pngchunks.h"
 
 namespace {
 
-// False for a PNG file with a chunk whose length runs past the file's end. libpng takes memory
-// for the whole length a text chunk claims before reading it, so a few hundred bytes claiming
-// gigabytes would cost that much; such a chunk cannot be read whole anyway, and Qt shows
-// nothing of a PNG cut short. True for any other file, whose decoder judges it.
+// libpng takes memory for the whole length a text chunk claims before reading it, so a few
+// hundred bytes claiming gigabytes would cost that much; such a chunk cannot be read whole
+// anyway, and Qt shows nothing of a PNG cut short.
 bool pngChunksFitTheFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(8) != "\x89PNG\r\n\x1A\n")
-        return true;
-    for (qint64 at = 8;;) {
-        const QByteArray header = file.read(8); // length, then type
-        if (header.size() < 8)
-            return true;
-        at += 8 + qint64(qFromBigEndian<quint32>(header.constData())) + 4; // data, then CRC
-        if (at > file.size())
-            return false;
-        if (header.endsWith("IEND") || !file.seek(at))
-            return true;
-    }
+    return !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || pngChunksFit(file);
 }
 
 } // namespace
@@ -41,5 +30,14 @@ QImage loadPicture(const QString& path) {
     // at least and checks the size in the header against the limit before it reads the data, so
     // a file claiming a giant picture fails at once.
     QImageReader::setAllocationLimit(pictureLimitMb);
-    return QImageReader(path).read();
+    QImageReader reader(path);
+    // A phone keeps the pixels as its sensor read them and writes the turn into the EXIF
+    // orientation tag.
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    // Qt draws the pixels as they are, on screen and on paper, which both take as sRGB: a picture
+    // in Adobe RGB or a phone's Display P3 would come out dull and shifted.
+    if (picture.colorSpace().isValid() && picture.colorSpace() != QColorSpace::SRgb)
+        picture.convertToColorSpace(QColorSpace::SRgb);
+    return picture;
 }

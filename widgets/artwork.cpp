@@ -18,6 +18,8 @@ struct TubeColours {
     QColor anode;
     QColor glow;
     QColor base;
+    // A light rim around the whole tube, for an icon that may stand on a dark panel.
+    QColor rim = Qt::transparent;
 };
 
 // A tube standing in box: glass bulb with a domed top, anode plate, grid, glowing cathode,
@@ -38,6 +40,19 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours) 
     glass.arcTo(QRectF(bulb.left(), bulb.top(), bulb.width(), bulb.width()), 180, -180);
     glass.lineTo(bulb.right(), bulb.bottom());
     glass.closeSubpath();
+    const QRectF base(w * 0.14, h * 0.74, w * 0.72, h * 0.14);
+    const auto drawPins = [&] {
+        for (qreal x : {0.3, 0.5, 0.7})
+            painter.drawLine(QPointF(w * x, base.bottom()), QPointF(w * x, h * 0.98));
+    };
+    if (colours.rim.alpha() > 0) {
+        // Drawn below the outline and wider, so that a rim of it stays outside.
+        painter.setPen(QPen(colours.rim, line * 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(colours.rim);
+        painter.drawPath(glass);
+        painter.drawRoundedRect(base, line, line);
+        drawPins();
+    }
     painter.setPen(QPen(colours.outline, line));
     painter.setBrush(colours.glass);
     painter.drawPath(glass);
@@ -55,13 +70,11 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours) 
                              QPointF(w * x, anode.bottom() - line));
     }
 
-    const QRectF base(w * 0.14, h * 0.74, w * 0.72, h * 0.14);
     painter.setPen(QPen(colours.outline, line * 0.8));
     painter.setBrush(colours.base);
     painter.drawRoundedRect(base, line, line);
     painter.setPen(QPen(colours.outline, line));
-    for (qreal x : {0.3, 0.5, 0.7})
-        painter.drawLine(QPointF(w * x, base.bottom()), QPointF(w * x, h * 0.98));
+    drawPins();
     painter.restore();
 }
 
@@ -70,7 +83,7 @@ void drawTube(QPainter& painter, const QRectF& box, const TubeColours& colours) 
 void drawProgramIcon(QPainter& painter, int size) {
     drawTube(painter, QRectF(0, 0, size, size),
              {QColor(0xc0, 0xe0, 0xff), Qt::black, QColor(0x80, 0x80, 0x80),
-              QColor(0xff, 0x80, 0x00), QColor(0x40, 0x20, 0x00)});
+              QColor(0xff, 0x80, 0x00), QColor(0x40, 0x20, 0x00), QColor(0xf0, 0xf0, 0xf0)});
 }
 
 QImage programIconImage(int size) {

@@ -26,6 +26,14 @@ TITLE_BAR = bytes((239, 239, 239))
 FRAME_SIDES = 3 + 3
 MAXIMISE_FROM_RIGHT = 40
 MAXIMISE_FROM_TOP = 15
+# The minimise button's centre from the client area's top-right corner.
+MINIMISE_FROM_RIGHT = 60
+MINIMISE_ABOVE = 15
+# The top row of the About window's background, and the viewer's picture, inside the 1-pixel
+# frame of its area at 8, 8 in the window.
+ABOUT_TOP_ROW = (251, 244, 226)
+PICTURE = (32, 48, 64)
+PICTURE_AT = 9
 
 
 def compositor_window():
@@ -66,6 +74,41 @@ def title_bar_left_top(compositor, width):
         if x != -1:
             return x // 3 - 3, y
     return None
+
+
+def run_left_top(compositor, colour, width):
+    """The top-left corner on Weston's screen of the top-most run of width pixels of about
+    colour (JPEG and smooth scaling shift it a little), or None."""
+    ppm = subprocess.run(["import", "-window", compositor, "-depth", "8", "ppm:-"], check=True,
+                         capture_output=True).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    columns, rows = int(header.group(1)), int(header.group(2))
+    pixels = ppm[header.end():]
+    for y in range(rows):
+        run = 0
+        for x in range(columns):
+            at = (y * columns + x) * 3
+            near = all(abs(pixels[at + i] - colour[i]) <= 4 for i in range(3))
+            run = run + 1 if near else 0
+            if run == width:
+                return x - width + 1, y
+    return None
+
+
+def minimise_and_wait_back(process, compositor, window, colour, inset):
+    """Clicks the minimise button that Qt draws on the window's title bar, found above the
+    client area whose top-left corner, inset by inset pixels, shows width pixels of colour; and
+    waits until the window is back at a new place, the program running."""
+    extents = Atspi.Component.get_extents(window, Atspi.CoordType.WINDOW)
+    width = extents.width - 2 * inset
+    place = wait_for("the window's client area on Weston's screen",
+                     lambda: run_left_top(compositor, colour, width))
+    point_at(compositor, place[0] - inset + extents.width - MINIMISE_FROM_RIGHT,
+             place[1] - inset - MINIMISE_ABOVE)
+    xdotool("click", "1")
+    point_at(compositor, 500, 10)
+    wait_for("the window back at a new place", while_running(
+        process, lambda: run_left_top(compositor, colour, width) not in (None, place)))
 
 
 def while_running(process, probe):
@@ -145,6 +188,11 @@ def main():
         close = find(about, "push button", "schließen")
         wait_for("the focus on schließen", lambda: has(close, Atspi.StateType.FOCUSED))
         check(not window_ids("Info"), "the About window is no X window either")
+        # Weston would hide a minimised window for good, as its desktop has no task bar.
+        minimise_and_wait_back(process, compositor, about, ABOUT_TOP_ROW, 0)
+        wait_for("the focus back on schließen", while_running(
+            process, lambda: has(close, Atspi.StateType.FOCUSED)))
+        print("ok: the About window outlives its minimise button and comes back")
         xdotool("key", "Escape")
         wait_for("the About window to close", lambda: not shown_window("Info"))
         print("ok: Esc closes the About window")
@@ -161,6 +209,10 @@ def main():
         viewer = wait_for("the viewer", lambda: shown_window("Viewer"))
         close = find(viewer, "push button", "schließen")
         wait_for("the focus on schließen", lambda: has(close, Atspi.StateType.FOCUSED))
+        minimise_and_wait_back(process, compositor, viewer, PICTURE, PICTURE_AT)
+        wait_for("the focus back on schließen", while_running(
+            process, lambda: has(close, Atspi.StateType.FOCUSED)))
+        print("ok: the viewer outlives its minimise button and comes back")
         subprocess.run(["import", "-window", "root", shot], check=True)
         xdotool("key", "Return")
         wait_for("the viewer to close", lambda: not shown_window("Viewer"))

@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/searchbox.h"
@@ -61,6 +64,23 @@ QRect frameOf(QWidget* window) {
     return window->frameGeometry();
 }
 
+// Whether the window manager stacks upper above lower, as its list of windows from bottom to top
+// tells.
+bool stackedAbove(QWidget* upper, QWidget* lower) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(10000))
+        qFatal("xprop did not answer");
+    QList<WId> stacking;
+    const QString listed = QString::fromLatin1(xprop.readAllStandardOutput());
+    for (const QString& id : listed.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+        stacking << id.trimmed().toULongLong(nullptr, 16);
+    const qsizetype upperAt = stacking.indexOf(upper->winId());
+    const qsizetype lowerAt = stacking.indexOf(lower->winId());
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shown)
@@ -77,6 +97,7 @@ class MainWindowTest : public QObject {
     void editHandlers_data();
     void editHandlers();
     void gotFocusOnlyFromAnotherControl();
+    void menuOpenedByMouseAndClosedByEscapeLeavesTheCardShown();
     void continuedSearchOfTheWorkedExample_data();
     void continuedSearchOfTheWorkedExample();
     void spacesOptionRewritesTheTerm();
@@ -91,6 +112,7 @@ class MainWindowTest : public QObject {
     void aboutWindowClosesByEnterAndEscape();
     void resultBoxesShowALongTextFromItsStart();
     void windowsOpenWhereTheWindowManagerPutsThem();
+    void aboutWindowHasNoOwnerAndGoesBehindTheMainWindow();
 };
 
 void MainWindowTest::controlsAtTheirPlaces_data() {
@@ -348,6 +370,39 @@ void MainWindowTest::gotFocusOnlyFromAnotherControl() {
     searchBox->selectAll();
     press(Qt::Key_Tab);
     QCOMPARE(searchBox->selectedText(), QString("ecc 85"));
+}
+
+// A menu opened from the menu bar takes the focus from the search box as a popup; closed, it gives
+// it back, and the box must not take that for the focus coming in from another control.
+void MainWindowTest::menuOpenedByMouseAndClosedByEscapeLeavesTheCardShown() {
+    StartedWindow started;
+    MainWindow& window = started.window;
+    auto* searchBox = started.control<SearchBox>("Text1");
+    QTest::keyClicks(searchBox, "ecc 85");
+    press(Qt::Key_Return);
+    QCOMPARE(window.cardNumber(), u"1001");
+    QStringList log;
+    connect(searchBox, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
+
+    auto* bar = window.findChild<QMenuBar*>();
+    QAction* fileMenu = window.findChild<QAction*>("menü_datei");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu).center());
+    QTRY_COMPARE(QApplication::activePopupWidget(), fileMenu->menu());
+    // Esc closes the menu and leaves the menu bar at the keyboard; a second Esc leaves the bar.
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), bar);
+    press(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), searchBox);
+
+    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
+    QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("ECC 85 / EF 80"));
+    QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
+    QVERIFY(!window.searchState().freshSearch);
+    QCOMPARE(log, QStringList());
+    // The next search goes on from the card shown.
+    press(Qt::Key_Return);
+    QCOMPARE(window.cardNumber(), u"1002");
 }
 
 void MainWindowTest::continuedSearchOfTheWorkedExample_data() {
@@ -648,6 +703,26 @@ void MainWindowTest::windowsOpenWhereTheWindowManagerPutsThem() {
                                                                 : aboutWindows().constFirst();
     QVERIFY(QTest::qWaitForWindowActive(about));
     QVERIFY(!frameOf(about).intersects(frameOf(&started.window)));
+    about->close();
+}
+
+// Without an owner the About window is a window of its own to the window manager, which would
+// otherwise keep it over the main window.
+void MainWindowTest::aboutWindowHasNoOwnerAndGoesBehindTheMainWindow() {
+    StartedWindow started;
+    press(Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_I);
+    QTRY_COMPARE(aboutWindows().size(), 1);
+    QPointer<AboutWindow> about = aboutWindows().constFirst();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(!about->windowHandle()->transientParent());
+    QTRY_VERIFY(stackedAbove(about, &started.window));
+
+    started.window.activateWindow();
+    started.window.raise();
+    QVERIFY(QTest::qWaitForWindowActive(&started.window));
+    QTRY_VERIFY(stackedAbove(&started.window, about));
     about->close();
 }
 

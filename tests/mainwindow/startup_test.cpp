@@ -25,10 +25,12 @@ std::filesystem::path fsPath(const QString& path) {
 }
 
 // One start of the program in folder: the settings file there, the main window, and the file
-// chooser's dialog replaced by a user who picks `pick`, or cancels when it is empty.
+// chooser's dialog replaced by a user who picks `pick`, or cancels when it is empty; `given` is
+// the card data file named on the command line.
 class Start {
   public:
-    Start(const QString& folder, QString pick = {}, const QString& fallback = {})
+    Start(const QString& folder, QString pick = {}, const QString& fallback = {},
+          const QString& given = {})
         : settings(fsPath(folder), fsPath(fallback)), window(settings, folder),
           m_pick(std::move(pick)) {
         window.fileChooser().setExec([this](QFileDialog& dialog) {
@@ -39,7 +41,7 @@ class Start {
             dialog.selectFile(m_pick);
             return int(QDialog::Accepted);
         });
-        window.load();
+        window.load(given);
     }
 
     std::u16string cards() const { return window.cards().text(); }
@@ -76,6 +78,8 @@ class StartupTest : public QObject {
     void laterStartTakesTheStoredOption_data();
     void laterStartTakesTheStoredOption();
     void rememberedFileGoneAsksAgain();
+    void givenFile_data();
+    void givenFile();
     void relativePathFromTheSettingsFolder();
     void unreadableSettingsStartAsFirstStart();
     void pathLengthLimit_data();
@@ -118,25 +122,23 @@ void StartupTest::firstStartWithAChosenFile() {
 }
 
 void StartupTest::laterStartTakesTheStoredOption_data() {
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<bool>("checked");
-    QTest::newRow("FF FF: on") << -1 << true;
-    QTest::newRow("00 00: off") << 0 << false;
+    QTest::addColumn<bool>("on");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
 }
 
 void StartupTest::laterStartTakesTheStoredOption() {
-    QFETCH(int, stored);
-    QFETCH(bool, checked);
+    QFETCH(bool, on);
     QTemporaryDir folder;
     const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
     SettingsFile earlier(fsPath(folder.path()), {});
     QCOMPARE(earlier.storeCardDataPath(cardFile.toStdU16String()), WriteResult::Done);
-    QCOMPARE(earlier.storeSpacesOption(std::int16_t(stored)), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(on), WriteResult::Done);
 
     Start later(folder.path());
     QCOMPARE(later.chooserShown, 0);
     QCOMPARE(later.cards(), exampleText);
-    QCOMPARE(later.optionOn(), checked);
+    QCOMPARE(later.optionOn(), on);
 }
 
 void StartupTest::rememberedFileGoneAsksAgain() {
@@ -144,7 +146,7 @@ void StartupTest::rememberedFileGoneAsksAgain() {
     SettingsFile earlier(fsPath(folder.path()), {});
     QCOMPARE(earlier.storeCardDataPath(folder.filePath("verschoben.txt").toStdU16String()),
              WriteResult::Done);
-    QCOMPARE(earlier.storeSpacesOption(-1), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(true), WriteResult::Done);
     const QString cardFile = writeFile(folder.filePath("neu.txt"), exampleCards);
 
     Start start(folder.path(), cardFile);
@@ -153,6 +155,45 @@ void StartupTest::rememberedFileGoneAsksAgain() {
     QCOMPARE(start.cards(), exampleText);
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), cardFile.toStdU16String());
+}
+
+void StartupTest::givenFile_data() {
+    QTest::addColumn<bool>("givenExists");
+    QTest::addColumn<bool>("userPicks");
+    QTest::addColumn<int>("chooserShown");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QByteArray>("cards");
+    QTest::newRow("loaded and remembered, no chooser")
+        << true << false << 0 << "gegeben.txt" << QByteArray(exampleCards);
+    QTest::newRow("gone: the chooser asks, the pick is remembered")
+        << false << true << 1 << "gewählt.txt" << QByteArray("7 EF 86\r\n");
+    QTest::newRow("gone, chooser cancelled: the old one stays remembered")
+        << false << false << 1 << "alt.txt" << QByteArray();
+}
+
+// A file named on the command line, beside a remembered one that still loads.
+void StartupTest::givenFile() {
+    QFETCH(bool, givenExists);
+    QFETCH(bool, userPicks);
+    QFETCH(int, chooserShown);
+    QFETCH(QString, remembered);
+    QFETCH(QByteArray, cards);
+    QTemporaryDir folder;
+    SettingsFile earlier(fsPath(folder.path()), {});
+    const QString old = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
+    QCOMPARE(earlier.storeCardDataPath(old.toStdU16String()), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(-1), WriteResult::Done);
+    const QString given = folder.filePath("gegeben.txt");
+    if (givenExists)
+        writeFile(given, exampleCards);
+    const QString picked = writeFile(folder.filePath("gewählt.txt"), "7 EF 86\r\n");
+
+    Start start(folder.path(), userPicks ? picked : QString(), {}, given);
+    QCOMPARE(start.chooserShown, chooserShown);
+    QCOMPARE(start.shownBeforeWindow, chooserShown > 0);
+    QCOMPARE(start.cards(), QString::fromLatin1(cards).toStdU16String());
+    QVERIFY(start.optionOn());
+    QCOMPARE(rememberedPath(folder.path()), folder.filePath(remembered).toStdU16String());
 }
 
 // A hand-edited record 1; the current folder holds a file of the same name with other cards.

@@ -104,13 +104,13 @@ TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
 // stops it: each access of this copy gives up after the wait and changes nothing, nor does it move
 // to the fallback; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
-    const auto cfg = program.path() / "Zendolaris.cfg";
+    const auto cfg = settingsFolder.path() / "Zendolaris.cfg";
     {
-        SettingsFile earlier(program.path(), {});
+        SettingsFile earlier(settingsFolder.path(), {});
         ASSERT_EQ(earlier.storeCardDataPath(u"C:\\alt.txt"), WriteResult::Done);
-        ASSERT_EQ(earlier.storeSpacesOption(-1), WriteResult::Done);
+        ASSERT_EQ(earlier.storeSpacesOption(true), WriteResult::Done);
     }
     const std::string before = readBytes(cfg);
 
@@ -118,17 +118,17 @@ TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheW
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         FaultyFileCalls calls({.stopsAtFirstWrite = true});
-        SettingsFile settings(program.path(), {}, calls);
+        SettingsFile settings(settingsFolder.path(), {}, calls);
         ::_exit(settings.storeLastPicture(u"17.jpg") == WriteResult::Done ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
     ASSERT_TRUE(WIFSTOPPED(status));
 
-    SettingsFile settings(program.path(), fallback.path());
+    SettingsFile settings(settingsFolder.path(), fallback.path());
     const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
         {"start-up read", [&] { return settings.startupRead().has_value(); }},
-        {"option toggle", [&] { return settings.storeSpacesOption(0) == WriteResult::Done; }},
+        {"option toggle", [&] { return settings.storeSpacesOption(false) == WriteResult::Done; }},
     };
     for (const auto& [name, access] : accesses) {
         const auto start = std::chrono::steady_clock::now();
@@ -147,10 +147,10 @@ TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheW
     const std::string stored = before.substr(0, 128) + fromHex("06 00") + "17.jpg" +
                                std::string(120, '\0') + before.substr(256);
     EXPECT_EQ(readBytes(cfg), stored);
-    EXPECT_EQ(folderListing(program.path()), "Zendolaris.cfg ");
+    EXPECT_EQ(folderListing(settingsFolder.path()), "Zendolaris.cfg ");
 
     // The lock is free again, and the file stays where it was.
-    EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
+    EXPECT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
     EXPECT_EQ(readBytes(cfg), stored.substr(0, 256) + fromHex("00 00"));
     EXPECT_TRUE(std::filesystem::is_empty(fallback.path()));
 }

@@ -37,7 +37,7 @@ const std::vector<Store> stores = {
      fromHex("0A 00") + "D:\\neu.txt"},
     {"last picture", [](SettingsFile& f) { return f.storeLastPicture(u"17.jpg"); }, 128,
      fromHex("06 00") + "17.jpg"},
-    {"spaces option", [](SettingsFile& f) { return f.storeSpacesOption(0); }, 256,
+    {"spaces option", [](SettingsFile& f) { return f.storeSpacesOption(false); }, 256,
      fromHex("00 00")},
 };
 
@@ -63,17 +63,17 @@ TEST(SettingsFileDisk, AFailingStepOfAWriteReportsItAndKeepsTheOldFile) {
     };
     for (const auto& c : cases) {
         for (const auto& store : stores) {
-            TempFolder program;
+            TempFolder settingsFolder;
             TempFolder fallback;
-            writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+            writeBytes(settingsFolder.path() / "Zendolaris.cfg", oldFile);
             FaultyFileCalls calls(c.faults);
-            SettingsFile settings(program.path(), fallback.path(), calls);
+            SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
 
             EXPECT_EQ(store.write(settings), WriteResult::IoFailure)
                 << c.name << ", " << store.name;
-            EXPECT_EQ(readBytes(program.path() / "Zendolaris.cfg"), oldFile)
+            EXPECT_EQ(readBytes(settingsFolder.path() / "Zendolaris.cfg"), oldFile)
                 << c.name << ", " << store.name;
-            EXPECT_EQ(folderListing(program.path()), "Zendolaris.cfg ")
+            EXPECT_EQ(folderListing(settingsFolder.path()), "Zendolaris.cfg ")
                 << c.name << ", " << store.name << ": no temporary file is left behind";
             EXPECT_EQ(calls.openCount(), 0u) << c.name << ", " << store.name;
         }
@@ -81,11 +81,11 @@ TEST(SettingsFileDisk, AFailingStepOfAWriteReportsItAndKeepsTheOldFile) {
 }
 
 TEST(SettingsFileDisk, FailingReadsReportNothing) {
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
-    writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+    writeBytes(settingsFolder.path() / "Zendolaris.cfg", oldFile);
     FaultyFileCalls calls({.readFails = true});
-    SettingsFile settings(program.path(), fallback.path(), calls);
+    SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
     EXPECT_EQ(settings.startupRead(), std::nullopt);
     EXPECT_EQ(settings.readLastPicture(), std::nullopt);
     EXPECT_EQ(calls.openCount(), 0u);
@@ -93,13 +93,13 @@ TEST(SettingsFileDisk, FailingReadsReportNothing) {
 
 TEST(SettingsFileDisk, WithoutATemporaryFileOnlyTheRecordIsWrittenInPlace) {
     for (const auto& store : stores) {
-        TempFolder program;
+        TempFolder settingsFolder;
         TempFolder fallback;
-        const auto cfg = program.path() / "Zendolaris.cfg";
+        const auto cfg = settingsFolder.path() / "Zendolaris.cfg";
         // Bytes beyond the known records must survive too.
         writeBytes(cfg, oldFile + "tail");
         FaultyFileCalls calls({.noTemporaryFile = true});
-        SettingsFile settings(program.path(), fallback.path(), calls);
+        SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
 
         EXPECT_EQ(store.write(settings), WriteResult::Done) << store.name;
         EXPECT_EQ(readBytes(cfg), withRecord(oldFile + "tail", store)) << store.name;
@@ -108,31 +108,32 @@ TEST(SettingsFileDisk, WithoutATemporaryFileOnlyTheRecordIsWrittenInPlace) {
 }
 
 TEST(SettingsFileDisk, WithoutATemporaryFileAFileIsGrownWithZeros) {
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
     FaultyFileCalls calls({.noTemporaryFile = true});
-    SettingsFile settings(program.path(), fallback.path(), calls);
-    EXPECT_EQ(settings.storeSpacesOption(-1), WriteResult::Done);
-    EXPECT_EQ(readBytes(program.path() / "Zendolaris.cfg"), std::string(256, '\0') + "\xFF\xFF");
+    SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
+    EXPECT_EQ(settings.storeSpacesOption(true), WriteResult::Done);
+    EXPECT_EQ(readBytes(settingsFolder.path() / "Zendolaris.cfg"),
+              std::string(256, '\0') + "\xFF\xFF");
 }
 
 TEST(SettingsFileDisk, WithoutATemporaryFileAFailingSyncOrCloseIsReported) {
     for (Faults faults : {Faults{.noTemporaryFile = true, .fsyncFails = true},
                           Faults{.noTemporaryFile = true, .closeFails = true}}) {
-        TempFolder program;
+        TempFolder settingsFolder;
         TempFolder fallback;
         FaultyFileCalls calls(faults);
-        SettingsFile settings(program.path(), fallback.path(), calls);
+        SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
         EXPECT_EQ(settings.storeLastPicture(u"a.jpg"), WriteResult::IoFailure);
         EXPECT_EQ(calls.openCount(), 0u);
     }
 }
 
 TEST(SettingsFileDisk, EveryAccessClosesTheFileAlsoOnFailure) {
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
     FaultyFileCalls calls({});
-    SettingsFile settings(program.path(), fallback.path(), calls);
+    SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
     const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
         {"startup read", [&] { return settings.startupRead().has_value(); }},
         {"read last picture", [&] { return settings.readLastPicture().has_value(); }},
@@ -141,7 +142,7 @@ TEST(SettingsFileDisk, EveryAccessClosesTheFileAlsoOnFailure) {
         {"store last picture",
          [&] { return settings.storeLastPicture(u"b.jpg") == WriteResult::Done; }},
         {"store spaces option",
-         [&] { return settings.storeSpacesOption(-1) == WriteResult::Done; }},
+         [&] { return settings.storeSpacesOption(true) == WriteResult::Done; }},
         {"text too long",
          [&] {
              return settings.storeCardDataPath(std::u16string(127, u'a')) ==
@@ -155,26 +156,26 @@ TEST(SettingsFileDisk, EveryAccessClosesTheFileAlsoOnFailure) {
 }
 
 TEST(SettingsFileDisk, ReplacingTheFileKeepsItsPermissions) {
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
-    const auto cfg = program.path() / "Zendolaris.cfg";
+    const auto cfg = settingsFolder.path() / "Zendolaris.cfg";
     writeBytes(cfg, oldFile);
     ASSERT_EQ(::chmod(cfg.c_str(), 0640), 0);
-    SettingsFile settings(program.path(), fallback.path());
-    ASSERT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
+    SettingsFile settings(settingsFolder.path(), fallback.path());
+    ASSERT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
     struct stat after {};
     ASSERT_EQ(::stat(cfg.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(folderListing(program.path()), "Zendolaris.cfg ");
+    EXPECT_EQ(folderListing(settingsFolder.path()), "Zendolaris.cfg ");
 }
 
 // The folders of one fault case, and the mount that a case may make.
 struct Disk {
-    Disk() { std::filesystem::create_directory(program); }
-    std::filesystem::path cfg() const { return program / "Zendolaris.cfg"; }
+    Disk() { std::filesystem::create_directory(settingsFolder); }
+    std::filesystem::path cfg() const { return settingsFolder / "Zendolaris.cfg"; }
 
     TempFolder base;
-    std::filesystem::path program = base.path() / "program";
+    std::filesystem::path settingsFolder = base.path() / "settings";
     std::filesystem::path fallback = base.path() / "config";
     std::optional<ScratchMount> mount;
 };
@@ -193,7 +194,7 @@ std::string withLength(std::uint16_t length) {
 }
 
 TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
-    using Startup = std::optional<std::pair<std::u16string, std::int16_t>>;
+    using Startup = std::optional<std::pair<std::u16string, bool>>;
     struct Case {
         const char* name;
         // Makes the fault on the disk, and returns what the file calls add to it.
@@ -234,7 +235,7 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
              std::filesystem::create_symlink("../elsewhere/settings.cfg", d.cfg());
              return Faults{};
          },
-         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         Startup({u"C:\\db", true}), u"17.jpg", WriteResult::Done, u"17.jpg",
          [&](const Disk& d) {
              const auto target = d.base.path() / "elsewhere" / "settings.cfg";
              EXPECT_TRUE(std::filesystem::is_symlink(d.cfg()));
@@ -252,15 +253,15 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
              std::filesystem::create_symlink("new.cfg", d.cfg());
              return Faults{};
          },
-         Startup({u"", 0}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         Startup({u"", false}), u"17.jpg", WriteResult::Done, u"17.jpg",
          [&](const Disk& d) {
              EXPECT_TRUE(std::filesystem::is_symlink(d.cfg()));
-             EXPECT_EQ(readBytes(d.program / "new.cfg"), withRecord("", picture));
+             EXPECT_EQ(readBytes(d.settingsFolder / "new.cfg"), withRecord("", picture));
          }},
         {"neither folder can hold a file",
          [](Disk& d) {
              writeBytes(d.base.path() / "plain", "x");
-             d.program = d.base.path() / "plain" / "program";
+             d.settingsFolder = d.base.path() / "plain" / "settings";
              d.fallback = d.base.path() / "plain" / "config";
              return Faults{};
          },
@@ -268,28 +269,28 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
          [](const Disk& d) { EXPECT_EQ(readBytes(d.base.path() / "plain"), "x"); }},
         {"the disk is full",
          [](Disk& d) {
-             d.mount.emplace(d.program, std::size_t(64 * 1024));
+             d.mount.emplace(d.settingsFolder, std::size_t(64 * 1024));
              writeBytes(d.cfg(), oldFile);
              if (!d.mount->mounted())
                  return Faults{.writeFails = true};
-             fillDisk(d.program / "filler");
+             fillDisk(d.settingsFolder / "filler");
              return Faults{};
          },
-         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::IoFailure, u"pic", holds(oldFile)},
-        fileOf("cut off inside record 1", fromHex("14 00 43 3A 5C 52"), Startup({u"", 0})),
-        fileOf("cut off inside record 2", oldFile.substr(0, 131), Startup({u"C:\\db", 0})),
-        fileOf("cut off inside record 3", oldFile.substr(0, 257), Startup({u"C:\\db", 0})),
-        fileOf("L of 127", withLength(127), Startup({u"", -1})),
-        fileOf("L of 200", withLength(200), Startup({u"", -1})),
-        fileOf("L of 65535", withLength(65535), Startup({u"", -1})),
+         Startup({u"C:\\db", true}), u"17.jpg", WriteResult::IoFailure, u"pic", holds(oldFile)},
+        fileOf("cut off inside record 1", fromHex("14 00 43 3A 5C 52"), Startup({u"", false})),
+        fileOf("cut off inside record 2", oldFile.substr(0, 131), Startup({u"C:\\db", false})),
+        fileOf("cut off inside record 3", oldFile.substr(0, 257), Startup({u"C:\\db", false})),
+        fileOf("L of 127", withLength(127), Startup({u"", true})),
+        fileOf("L of 200", withLength(200), Startup({u"", true})),
+        fileOf("L of 65535", withLength(65535), Startup({u"", true})),
         {"a path with a character that Windows-1252 lacks",
          [](Disk& d) {
              writeBytes(d.cfg(), oldFile);
              return Faults{};
          },
-         Startup({u"C:\\db", -1}), u"C:\\\u0141\u00F3d\u017A.jpg", WriteResult::RecordLength,
+         Startup({u"C:\\db", true}), u"C:\\\u0141\u00F3d\u017A.jpg", WriteResult::RecordLength,
          u"pic", holds(oldFile)},
-        fileOf("every call that can wait is interrupted once", oldFile, Startup({u"C:\\db", -1}),
+        fileOf("every call that can wait is interrupted once", oldFile, Startup({u"C:\\db", true}),
                {.interrupted = true}),
         {"a sparse file of a terabyte",
          [&](Disk& d) {
@@ -297,7 +298,7 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
              std::filesystem::resize_file(d.cfg(), terabyte);
              return Faults{};
          },
-         Startup({u"C:\\db", -1}), u"17.jpg", WriteResult::Done, u"17.jpg",
+         Startup({u"C:\\db", true}), u"17.jpg", WriteResult::Done, u"17.jpg",
          [&](const Disk& d) {
              EXPECT_EQ(std::filesystem::file_size(d.cfg()), terabyte);
              EXPECT_EQ(readBytes(d.cfg(), 512),
@@ -308,7 +309,7 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
         SCOPED_TRACE(c.name);
         Disk disk;
         FaultyFileCalls calls(c.make(disk));
-        SettingsFile settings(disk.program, disk.fallback, calls);
+        SettingsFile settings(disk.settingsFolder, disk.fallback, calls);
 
         const auto startup = settings.startupRead();
         EXPECT_EQ(startup ? Startup({startup->cardDataPath, startup->spacesOption}) : std::nullopt,
@@ -317,19 +318,19 @@ TEST(SettingsFileFaults, NoFaultBlocksCrashesOrLosesASetting) {
         EXPECT_EQ(settings.readLastPicture(), c.lastPicture);
         c.after(disk);
         EXPECT_EQ(calls.openCount(), 0u);
-        if (std::filesystem::is_directory(disk.program)) {
-            EXPECT_EQ(folderListing(disk.program).find(".cfg."), std::string::npos)
+        if (std::filesystem::is_directory(disk.settingsFolder)) {
+            EXPECT_EQ(folderListing(disk.settingsFolder).find(".cfg."), std::string::npos)
                 << "no temporary file is left behind";
         }
     }
 }
 
-// Program folders in which no settings file can be opened for writing.
-struct UnusableProgramFolder {
+// Settings folders in which no settings file can be opened for writing.
+struct UnusableSettingsFolder {
     const char* name;
     std::function<std::filesystem::path(const std::filesystem::path& base)> make;
 };
-const std::vector<UnusableProgramFolder> unusableProgramFolders = {
+const std::vector<UnusableSettingsFolder> unusableSettingsFolders = {
     {"missing folder", [](const auto& base) { return base / "gone"; }},
     {"a file where the folder should be",
      [](const auto& base) {
@@ -380,20 +381,20 @@ std::string whatIsAt(const std::filesystem::path& file) {
     return what;
 }
 
-TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
-    for (const auto& c : unusableProgramFolders) {
+TEST(SettingsFileFolder, AnUnusableSettingsFolderFallsBackToTheUserFolder) {
+    for (const auto& c : unusableSettingsFolders) {
         TempFolder base;
-        const auto program = c.make(base.path());
+        const auto settingsFolder = c.make(base.path());
         const auto fallback = base.path() / "config" / "Zendolaris";
-        const std::string before = whatIsAt(program / "Zendolaris.cfg");
-        SettingsFile settings(program, fallback);
+        const std::string before = whatIsAt(settingsFolder / "Zendolaris.cfg");
+        SettingsFile settings(settingsFolder, fallback);
 
         EXPECT_EQ(settings.startupRead()->cardDataPath, u"") << c.name;
         EXPECT_EQ(settings.storeCardDataPath(u"C:\\karten.txt"), WriteResult::Done) << c.name;
         EXPECT_EQ(settings.startupRead()->cardDataPath, u"C:\\karten.txt") << c.name;
         EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), fromHex("0D 00") + "C:\\karten.txt")
             << c.name;
-        EXPECT_EQ(whatIsAt(program / "Zendolaris.cfg"), before)
+        EXPECT_EQ(whatIsAt(settingsFolder / "Zendolaris.cfg"), before)
             << c.name << ": what stands in the file's place is left alone";
     }
     TempFolder base;
@@ -404,71 +405,95 @@ TEST(SettingsFileFolder, AnUnusableProgramFolderFallsBackToTheUserFolder) {
         << "the folder in the file's place is left alone";
 }
 
-// A program folder whose file holds oldFile but cannot be written: its settings are read until
+// A settings folder whose file holds oldFile but cannot be written: its settings are read until
 // the first store copies them with the new record into the fallback, which serves every access
-// from then on. sameFile is the program folder's file as a writable path.
+// from then on. sameFile is the settings folder's file as a writable path.
 void expectReadOnlyFileReadUntilTheFirstStore(SettingsFile& settings,
-                                              const std::filesystem::path& program,
+                                              const std::filesystem::path& settingsFolder,
                                               const std::filesystem::path& fallback,
                                               const std::filesystem::path& sameFile) {
     auto startup = settings.startupRead();
     ASSERT_TRUE(startup);
     EXPECT_EQ(startup->cardDataPath, u"C:\\db");
-    EXPECT_EQ(startup->spacesOption, -1);
+    EXPECT_TRUE(startup->spacesOption);
     EXPECT_EQ(settings.readLastPicture(), u"pic");
 
-    EXPECT_EQ(settings.storeSpacesOption(0), WriteResult::Done);
-    EXPECT_EQ(readBytes(program / "Zendolaris.cfg"), oldFile);
+    EXPECT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
+    EXPECT_EQ(readBytes(settingsFolder / "Zendolaris.cfg"), oldFile);
     EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg"), withRecord(oldFile, stores[2]));
 
-    // The store was the last one to count: a later change of the program folder's file is not
+    // The store was the last one to count: a later change of the settings folder's file is not
     // read, or the option would go back to on.
     writeBytes(sameFile, fromHex("02 00") + "C:" + std::string(126, '\0') + fromHex("FF FF"));
     startup = settings.startupRead();
     ASSERT_TRUE(startup);
     EXPECT_EQ(startup->cardDataPath, u"C:\\db");
-    EXPECT_EQ(startup->spacesOption, 0);
+    EXPECT_FALSE(startup->spacesOption);
     EXPECT_EQ(settings.readLastPicture(), u"pic");
 }
 
-TEST(SettingsFileFolder, AReadOnlyProgramFolderIsReadUntilTheFirstStore) {
-    TempFolder program;
+TEST(SettingsFileFolder, AReadOnlySettingsFolderIsReadUntilTheFirstStore) {
+    TempFolder settingsFolder;
     TempFolder fallback;
-    writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+    writeBytes(settingsFolder.path() / "Zendolaris.cfg", oldFile);
     // An empty file that an earlier start-up made holds no settings either.
     writeBytes(fallback.path() / "Zendolaris.cfg", "");
-    FaultyFileCalls calls({.openRefused = true}, program.path());
-    SettingsFile settings(program.path(), fallback.path(), calls);
-    expectReadOnlyFileReadUntilTheFirstStore(settings, program.path(), fallback.path(),
-                                             program.path() / "Zendolaris.cfg");
+    FaultyFileCalls calls({.openRefused = true}, settingsFolder.path());
+    SettingsFile settings(settingsFolder.path(), fallback.path(), calls);
+    expectReadOnlyFileReadUntilTheFirstStore(settings, settingsFolder.path(), fallback.path(),
+                                             settingsFolder.path() / "Zendolaris.cfg");
     EXPECT_EQ(calls.openCount(), 0u);
 }
 
 TEST(SettingsFileFolder, AReadOnlyMountIsReadUntilTheFirstStore) {
     TempFolder installed;
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
     writeBytes(installed.path() / "Zendolaris.cfg", oldFile);
-    ScratchMount readOnly(program.path(), installed.path());
+    ScratchMount readOnly(settingsFolder.path(), installed.path());
     if (!readOnly.mounted())
         GTEST_SKIP() << "this machine allows no read-only bind mount";
-    SettingsFile settings(program.path(), fallback.path());
-    expectReadOnlyFileReadUntilTheFirstStore(settings, program.path(), fallback.path(),
+    SettingsFile settings(settingsFolder.path(), fallback.path());
+    expectReadOnlyFileReadUntilTheFirstStore(settings, settingsFolder.path(), fallback.path(),
                                              installed.path() / "Zendolaris.cfg");
 }
 
 TEST(SettingsFileFolder, TheFallbackStaysForTheRestOfTheRun) {
     TempFolder base;
-    const auto program = base.path() / "later";
+    const auto settingsFolder = base.path() / "later";
     const auto fallback = base.path() / "fallback";
-    SettingsFile settings(program, fallback);
-    ASSERT_EQ(settings.storeSpacesOption(-1), WriteResult::Done);
+    SettingsFile settings(settingsFolder, fallback);
+    ASSERT_EQ(settings.storeSpacesOption(true), WriteResult::Done);
 
-    std::filesystem::create_directory(program);
+    std::filesystem::create_directory(settingsFolder);
     EXPECT_EQ(settings.storeLastPicture(u"17.jpg"), WriteResult::Done);
-    EXPECT_EQ(settings.startupRead()->spacesOption, -1);
-    EXPECT_TRUE(std::filesystem::is_empty(program));
+    EXPECT_TRUE(settings.startupRead()->spacesOption);
+    EXPECT_TRUE(std::filesystem::is_empty(settingsFolder));
     EXPECT_EQ(readBytes(fallback / "Zendolaris.cfg").substr(128, 8), fromHex("06 00") + "17.jpg");
+}
+
+// A path written into the file by hand, relative to the folder the settings were given; the
+// current folder and a move to the fallback change nothing.
+TEST(SettingsFileFolder, StoredPathsStartInTheSettingsFolderAlsoAfterAFallback) {
+    TempFolder base;
+    TempFolder current;
+    const auto settingsFolder = base.path() / "missing";
+    const auto fallback = base.path() / "fallback";
+    SettingsFile settings(settingsFolder, fallback);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(current.path());
+    std::vector<std::filesystem::path> paths = {settings.storedPath(u"R\u00F6hren/karten.txt"),
+                                                settings.storedPath(u"/daten/17.jpg")};
+    const WriteResult stored = settings.storeLastPicture(u"17.jpg");
+    paths.push_back(settings.storedPath(u"R\u00F6hren/karten.txt"));
+    paths.push_back(settings.storedPath(u"/daten/17.jpg"));
+    std::filesystem::current_path(before);
+
+    ASSERT_EQ(stored, WriteResult::Done);
+    ASSERT_TRUE(std::filesystem::exists(fallback / "Zendolaris.cfg")) << "no fallback was taken";
+    const auto relative = settingsFolder / u"R\u00F6hren/karten.txt";
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{relative, "/daten/17.jpg", relative,
+                                                         "/daten/17.jpg"}));
 }
 
 // Fallback folders in which no settings file can be made.
@@ -484,11 +509,11 @@ const std::vector<
 };
 
 TEST(SettingsFileFolder, WhenTheFallbackIsUnusableTooEveryAccessFails) {
-    for (const auto& program : unusableProgramFolders) {
+    for (const auto& settingsFolder : unusableSettingsFolders) {
         for (const auto& [fallbackName, makeFallback] : unusableFallbacks) {
             TempFolder base;
-            SettingsFile settings(program.make(base.path()), makeFallback(base.path()));
-            const std::string name = std::string(program.name) + ", " + fallbackName;
+            SettingsFile settings(settingsFolder.make(base.path()), makeFallback(base.path()));
+            const std::string name = std::string(settingsFolder.name) + ", " + fallbackName;
             for (int attempt = 0; attempt < 2; ++attempt) {
                 EXPECT_EQ(settings.startupRead(), std::nullopt) << name;
                 EXPECT_EQ(settings.readLastPicture(), std::nullopt) << name;
@@ -499,37 +524,37 @@ TEST(SettingsFileFolder, WhenTheFallbackIsUnusableTooEveryAccessFails) {
     }
 }
 
-// Neither folder takes a write, but the program folder's file can be read: every start reads its
+// Neither folder takes a write, but the settings folder's file can be read: every start reads its
 // settings, and a store fails without touching it.
-TEST(SettingsFileFolder, AReadOnlyProgramFolderIsReadWhenTheFallbackIsUnusableToo) {
+TEST(SettingsFileFolder, AReadOnlySettingsFolderIsReadWhenTheFallbackIsUnusableToo) {
     for (const auto& [fallbackName, makeFallback] : unusableFallbacks) {
         for (bool mounted : {false, true}) {
             SCOPED_TRACE(std::string(fallbackName) + (mounted ? ", read-only mount" : ", refused"));
             TempFolder installed;
-            TempFolder program;
+            TempFolder settingsFolder;
             TempFolder base;
             writeBytes(installed.path() / "Zendolaris.cfg", oldFile);
             std::optional<ScratchMount> readOnly;
             if (mounted) {
-                readOnly.emplace(program.path(), installed.path());
+                readOnly.emplace(settingsFolder.path(), installed.path());
                 if (!readOnly->mounted())
                     continue; // this machine allows no read-only bind mount
             } else {
-                writeBytes(program.path() / "Zendolaris.cfg", oldFile);
+                writeBytes(settingsFolder.path() / "Zendolaris.cfg", oldFile);
             }
-            FaultyFileCalls calls({.openRefused = !mounted}, program.path());
-            SettingsFile settings(program.path(), makeFallback(base.path()), calls);
+            FaultyFileCalls calls({.openRefused = !mounted}, settingsFolder.path());
+            SettingsFile settings(settingsFolder.path(), makeFallback(base.path()), calls);
 
             for (int start = 0; start < 2; ++start) {
                 const auto startup = settings.startupRead();
                 ASSERT_TRUE(startup);
                 EXPECT_EQ(startup->cardDataPath, u"C:\\db");
-                EXPECT_EQ(startup->spacesOption, -1);
+                EXPECT_TRUE(startup->spacesOption);
                 EXPECT_EQ(settings.readLastPicture(), u"pic");
                 for (const auto& store : stores)
                     EXPECT_EQ(store.write(settings), WriteResult::IoFailure) << store.name;
             }
-            EXPECT_EQ(readBytes(program.path() / "Zendolaris.cfg"), oldFile);
+            EXPECT_EQ(readBytes(settingsFolder.path() / "Zendolaris.cfg"), oldFile);
             EXPECT_EQ(calls.openCount(), 0u);
         }
     }
@@ -540,7 +565,7 @@ TEST(SettingsFileFolder, TheCurrentFolderNeverChanges) {
     TempFolder base;
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(current.path());
-    // The program folder fails so that the fallback's path is taken as well.
+    // The settings folder fails so that the fallback's path is taken as well.
     SettingsFile settings(base.path() / "missing", base.path() / "fallback");
     settings.startupRead();
     for (const auto& store : stores)

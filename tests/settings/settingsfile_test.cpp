@@ -1,6 +1,5 @@
 #include "settings/settingsfile.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,29 +26,29 @@ std::string exampleFile(char fill, std::size_t length, std::string_view option =
 }
 
 struct Settings {
-    TempFolder program;
+    TempFolder settingsFolder;
     TempFolder fallback;
-    SettingsFile file{program.path(), fallback.path()};
-    std::filesystem::path cfg() const { return program.path() / "Zendolaris.cfg"; }
+    SettingsFile file{settingsFolder.path(), fallback.path()};
+    std::filesystem::path cfg() const { return settingsFolder.path() / "Zendolaris.cfg"; }
 };
 
 TEST(SettingsFileLayout, WorkedExampleIsWrittenByteForByte) {
     Settings s;
     EXPECT_EQ(s.file.storeCardDataPath(cardDataPath), WriteResult::Done);
     EXPECT_EQ(s.file.storeLastPicture(picturePath), WriteResult::Done);
-    EXPECT_EQ(s.file.storeSpacesOption(-1), WriteResult::Done);
+    EXPECT_EQ(s.file.storeSpacesOption(true), WriteResult::Done);
 
     // Nothing is written behind a record's data; the skipped bytes are zero.
     EXPECT_EQ(readBytes(s.cfg()), exampleFile('\0', 258));
     auto startup = s.file.startupRead();
     ASSERT_TRUE(startup);
     EXPECT_EQ(startup->cardDataPath, cardDataPath);
-    EXPECT_EQ(startup->spacesOption, -1);
+    EXPECT_TRUE(startup->spacesOption);
     EXPECT_EQ(s.file.readLastPicture(), picturePath);
 
-    EXPECT_EQ(s.file.storeSpacesOption(0), WriteResult::Done);
+    EXPECT_EQ(s.file.storeSpacesOption(false), WriteResult::Done);
     EXPECT_EQ(readBytes(s.cfg()), exampleFile('\0', 258, std::string_view("\0\0", 2)));
-    EXPECT_EQ(s.file.startupRead()->spacesOption, 0);
+    EXPECT_FALSE(s.file.startupRead()->spacesOption);
 }
 
 TEST(SettingsFileLayout, WorkedExampleIsReadWhateverTheBytesOfNoMeaningHold) {
@@ -59,7 +58,7 @@ TEST(SettingsFileLayout, WorkedExampleIsReadWhateverTheBytesOfNoMeaningHold) {
         auto startup = s.file.startupRead();
         ASSERT_TRUE(startup) << length;
         EXPECT_EQ(startup->cardDataPath, cardDataPath) << length;
-        EXPECT_EQ(startup->spacesOption, -1) << length;
+        EXPECT_TRUE(startup->spacesOption) << length;
         EXPECT_EQ(s.file.readLastPicture(), picturePath) << length;
     }
 }
@@ -69,7 +68,7 @@ TEST(SettingsFileLayout, FirstAccessCreatesAnEmptyFileThatReadsEmpty) {
     auto startup = viaStartup.file.startupRead();
     ASSERT_TRUE(startup);
     EXPECT_EQ(startup->cardDataPath, u"");
-    EXPECT_EQ(startup->spacesOption, 0);
+    EXPECT_FALSE(startup->spacesOption);
     ASSERT_TRUE(std::filesystem::is_regular_file(viaStartup.cfg()));
     EXPECT_EQ(std::filesystem::file_size(viaStartup.cfg()), 0u);
 
@@ -82,16 +81,16 @@ TEST(SettingsFileLayout, FirstAccessCreatesAnEmptyFileThatReadsEmpty) {
 TEST(SettingsFileLayout, SpacesOptionIntoAnEmptyFile) {
     struct Case {
         const char* name;
-        std::int16_t value;
+        bool on;
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"on", -1, "\xFF\xFF"},
-        {"off", 0, std::string(2, '\0')},
+        {"on", true, "\xFF\xFF"},
+        {"off", false, std::string(2, '\0')},
     };
     for (const auto& c : cases) {
         Settings s;
-        EXPECT_EQ(s.file.storeSpacesOption(c.value), WriteResult::Done) << c.name;
+        EXPECT_EQ(s.file.storeSpacesOption(c.on), WriteResult::Done) << c.name;
         EXPECT_EQ(readBytes(s.cfg()), std::string(256, '\0') + c.bytes) << c.name;
         EXPECT_EQ(s.file.startupRead()->cardDataPath, u"") << c.name;
         EXPECT_EQ(s.file.readLastPicture(), u"") << c.name;
@@ -167,7 +166,7 @@ TEST(SettingsFileRecords, EachWriteChangesOnlyItsOwnRecordsBytes) {
          fromHex("01 00 E4")},
         {"empty last picture", [](SettingsFile& f) { return f.storeLastPicture(u""); }, 128,
          fromHex("00 00")},
-        {"option off", [](SettingsFile& f) { return f.storeSpacesOption(0); }, 256,
+        {"option off", [](SettingsFile& f) { return f.storeSpacesOption(false); }, 256,
          fromHex("00 00")},
     };
     for (const auto& c : cases) {
@@ -186,7 +185,7 @@ TEST(SettingsFileRecords, DamagedFilesReadAsEmptyTextAndOff) {
         const char* name;
         std::string bytes;
         std::u16string cardDataPath;
-        std::int16_t spacesOption;
+        bool spacesOption;
         std::u16string lastPicture;
     };
     std::string longLength = fromHex("7F 00") + std::string(127, 'a');
@@ -197,14 +196,14 @@ TEST(SettingsFileRecords, DamagedFilesReadAsEmptyTextAndOff) {
     std::string optionMin = exampleFile('\0', 258, fromHex("00 80"));
     std::string pictureCut = record1 + std::string(128 - record1.size(), '\0') + fromHex("10");
     const std::vector<Case> cases = {
-        {"one byte file", "\x05", u"", 0, u""},
-        {"length 127", longLength, u"", 0, u""},
-        {"length FFFF", hugeLength, u"", 0, u""},
-        {"text runs past the end", cutText, u"", 0, u""},
-        {"record 2 cut inside its length", pictureCut, cardDataPath, 0, u""},
-        {"record 3 cut to one byte", cutOption, cardDataPath, 0, picturePath},
-        {"record 3 holds 1", optionOne, cardDataPath, -1, picturePath},
-        {"record 3 holds -32768", optionMin, cardDataPath, -1, picturePath},
+        {"one byte file", "\x05", u"", false, u""},
+        {"length 127", longLength, u"", false, u""},
+        {"length FFFF", hugeLength, u"", false, u""},
+        {"text runs past the end", cutText, u"", false, u""},
+        {"record 2 cut inside its length", pictureCut, cardDataPath, false, u""},
+        {"record 3 cut to one byte", cutOption, cardDataPath, false, picturePath},
+        {"record 3 holds 1", optionOne, cardDataPath, true, picturePath},
+        {"record 3 holds -32768", optionMin, cardDataPath, true, picturePath},
     };
     for (const auto& c : cases) {
         Settings s;

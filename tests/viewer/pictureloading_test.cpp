@@ -10,7 +10,9 @@
 #include <QtEndian>
 
 #include "tests/processmemory.h"
+#include "tests/viewer/quarters.h"
 #include "viewer/pictureloading.h"
+#include "viewer/pngchunks.h"
 
 namespace {
 
@@ -60,6 +62,59 @@ QByteArray pngWithTextChunkClaimingGigabytes() {
     return bytes.insert(bytes.size() - 12, chunk); // before IEND: length, type, CRC
 }
 
+// The CRC that ends a PNG chunk, over its type and data.
+quint32 pngCrc(QByteArrayView bytes) {
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+    }
+    return ~crc;
+}
+
+// A small PNG with count empty private chunks between its header and its picture data.
+QByteArray pngWithEmptyChunks(int count) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    halves(QSize(16, 12)).save(&buffer, "PNG");
+    QByteArray chunk(4, '\0'); // length
+    chunk += "prVt";
+    chunk.resize(12);
+    qToBigEndian<quint32>(pngCrc("prVt"), chunk.data() + 8);
+    constexpr qsizetype afterHeader = 8 + 25; // the signature, then IHDR
+    return bytes.insert(afterHeader, chunk.repeated(count));
+}
+
+// A file in memory that counts what a reader asks of it.
+class CountingBuffer : public QBuffer {
+  public:
+    explicit CountingBuffer(const QByteArray& bytes) : m_bytes(bytes) { setBuffer(&m_bytes); }
+
+    mutable int sizes = 0;
+    int seeks = 0;
+    int reads = 0;
+
+    qint64 size() const override {
+        ++sizes;
+        return QBuffer::size();
+    }
+    bool seek(qint64 at) override {
+        ++seeks;
+        return QBuffer::seek(at);
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        ++reads;
+        return QBuffer::readData(data, maxSize);
+    }
+
+  private:
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 class PictureLoadingTest : public QObject {
@@ -71,6 +126,9 @@ class PictureLoadingTest : public QObject {
     void refusesWhatIsNoUsablePicture_data();
     void refusesWhatIsNoUsablePicture();
     void truncatedJpegShowsWhatDecodes();
+    void readsPicturesAsCamerasScannersAndToolsWriteThem_data();
+    void readsPicturesAsCamerasScannersAndToolsWriteThem();
+    void walksAPngOfAMillionEmptyChunksInLargeReads();
 };
 
 void PictureLoadingTest::readsEveryCommonFormat_data() {
@@ -134,6 +192,84 @@ void PictureLoadingTest::truncatedJpegShowsWhatDecodes() {
     const QImage loaded = loadPicture(path);
     QCOMPARE(loaded.size(), QSize(400, 400));
     QVERIFY(QColor(loaded.pixel(200, 20)).red() > 200);
+}
+
+void PictureLoadingTest::readsPicturesAsCamerasScannersAndToolsWriteThem_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Quarters>("colours");
+    QTest::addColumn<QStringList>("options"); // ImageMagick's, for the file written
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<int>("tolerance");
+    // Colours a card picture holds, inside what CMYK and sRGB can both show.
+    const Quarters card = {qRgb(170, 40, 40), qRgb(40, 130, 70), qRgb(40, 70, 150),
+                           qRgb(245, 235, 205)};
+    const Quarters greys = {qRgb(40, 40, 40), qRgb(110, 110, 110), qRgb(180, 180, 180),
+                            qRgb(240, 240, 240)};
+    const QString profiles = QStringLiteral("/usr/share/color/icc/ghostscript/");
+    const QSize small(60, 40);
+    QTest::newRow("progressive JPEG")
+        << small << card << QStringList{"-interlace", "JPEG"} << "card.jpg" << QByteArray() << 8;
+    QTest::newRow("greyscale JPEG")
+        << small << greys << QStringList{"-colorspace", "Gray"} << "card.jpg" << QByteArray() << 8;
+    QTest::newRow("CMYK JPEG, inverted as Adobe's marker says")
+        << small << card << QStringList{"-colorspace", "CMYK"} << "card.jpg" << QByteArray() << 8;
+    // Qt reads no CMYK profile and turns CMYK into RGB by the plain formula, so the colours only
+    // come close; inverted ones would be far off.
+    QTest::newRow("CMYK JPEG with a print shop's profile")
+        << small << card
+        << QStringList{"-profile", profiles + "srgb.icc", "-profile", profiles + "default_cmyk.icc"}
+        << "card.jpg" << QByteArray() << 80;
+    QTest::newRow("JPEG in Adobe RGB, with its profile")
+        << small << card
+        << QStringList{"-profile", profiles + "srgb.icc", "-profile", profiles + "a98.icc"}
+        << "card.jpg" << QByteArray() << 8;
+    QTest::newRow("48-megapixel phone photo")
+        << QSize(8000, 6000) << card << QStringList() << "photo.jpg" << QByteArray() << 8;
+    // Read as a chunk header, the bytes would claim 2 GB.
+    QTest::newRow("PNG with bytes after IEND") << small << card << QStringList() << "card.png"
+                                               << QByteArray("\x7F\xFF\xFF\xFFtrailing bytes") << 8;
+}
+
+void PictureLoadingTest::readsPicturesAsCamerasScannersAndToolsWriteThem() {
+    QFETCH(QSize, size);
+    QFETCH(Quarters, colours);
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, appended);
+    QFETCH(int, tolerance);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(runTool(QStringLiteral("convert"),
+                    drawQuarters(size, colours) + options + QStringList{path}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(appended);
+    file.close();
+
+    QImage loaded;
+    const std::size_t rise = peakMemoryRise([&] { loaded = loadPicture(path); });
+    QCOMPARE(loaded.size(), size);
+    const Quarters seen = quarterColours(loaded, loaded.rect());
+    QVERIFY2(near(seen, colours, tolerance), qPrintable(describe(seen)));
+    // The picture itself and little besides: a copy made after decoding would double it.
+    QCOMPARE_LE(rise, std::size_t(size.width()) * size.height() * 4 + (std::size_t(16) << 20));
+}
+
+void PictureLoadingTest::walksAPngOfAMillionEmptyChunksInLargeReads() {
+    constexpr int chunks = 1'000'000;
+    const QByteArray png = pngWithEmptyChunks(chunks);
+    CountingBuffer file(png);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QVERIFY(pngChunksFit(file));
+    // A read, a seek or a look at the size for each chunk took seconds on a file like this.
+    QCOMPARE_LE(file.sizes, 1);
+    QCOMPARE_LE(file.reads + file.seeks, png.size() / 4096);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chunks.png"));
+    write(path, png);
+    QCOMPARE(loadPicture(path).size(), QSize(16, 12));
 }
 
 QTEST_GUILESS_MAIN(PictureLoadingTest)

@@ -69,6 +69,7 @@ class ViewerWindowTest : public QObject {
     void pictureFilterTakesTheCardNumberLiterally_data();
     void pictureFilterTakesTheCardNumberLiterally();
     void opensBesideTheMainWindow();
+    void paintsThePictureStretchedOverTheWholeArea();
 };
 
 void ViewerWindowTest::initTestCase() {
@@ -456,6 +457,32 @@ void ViewerWindowTest::opensBesideTheMainWindow() {
     QVERIFY(!viewer->frameGeometry().intersects(session.main.frameGeometry()));
     QVERIFY(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
     delete viewer;
+}
+
+void ViewerWindowTest::paintsThePictureStretchedOverTheWholeArea() {
+    ViewerSession session;
+    session.findCard();
+    // Far from the area's own proportions, and far smaller than the area.
+    QImage quarters(40, 30, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 180, 60), qRgb(30, 60, 220),
+                            qRgb(240, 220, 40)};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            quarters.setPixel(x, y, colours[(y >= 15) * 2 + (x >= 20)]);
+    const QString picture = session.path(QStringLiteral("123.png"));
+    QVERIFY(quarters.save(picture));
+    session.answer({picture});
+    QPointer<ViewerWindow> viewer = session.openViewer();
+    QVERIFY(viewer);
+
+    auto* pictureArea = control<PictureArea>(viewer, "Image1");
+    const QImage shown = pictureArea->grab().toImage();
+    // Each corner just inside the border: the picture's corners there, nothing of the window.
+    const QRect inside = pictureArea->contentsRect().adjusted(2, 2, -2, -2);
+    const QPoint corners[] = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
+                              inside.bottomRight()};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(QColor(shown.pixel(corners[i])), QColor(colours[i]));
 }
 
 QTEST_MAIN(ViewerWindowTest)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the program's arguments ask for. Read before the toolkit starts, so that the help and the
+// version need no display and touch no settings.
+struct CommandLine {
+    enum class Request { Start, Help, Version, Misuse };
+
+    Request request = Request::Start;
+    // The card data file to start with; empty when none was given.
+    std::string cardDataFile;
+    // The program's name and Qt's own options with their values (-platform xcb, -style=Fusion),
+    // in their order, for QApplication; they point into the arguments parsed.
+    std::vector<char*> qtArguments;
+    // What was wrong, for Misuse.
+    std::string error;
+};
+
+CommandLine parseCommandLine(int argc, char* argv[]);
+
+// The German help of --help, which a misuse also prints, on standard error.
+std::string helpText();
+// "reriruzazavariv" and the version the build was made as.
+std::string versionText();
