@@ -18,8 +18,11 @@ AboutWindow::AboutWindow(QWidget* parent)
         place(new Decoration(aboutBackground(), this), "Image1", twipRect(0, 0, 4935, 2455));
     background->setScaledContents(true);
 
-    auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v1.00"), this), "Label1",
-                        twipRect(0, 360, 3900, 600));
+    auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v%1.%2")
+                                       .arg(PROGRAM_VERSION_MAJOR)
+                                       .arg(PROGRAM_VERSION_MINOR, 2, 10, QChar(u'0')),
+                                   this),
+                        "Label1", twipRect(0, 360, 3900, 600));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.75);
