@@ -1,13 +1,19 @@
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <iostream>
+#include <thread>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fontconfig/fontconfig.h>
+
 #include "app/commandline.h"
 #include "app/germanlanguage.h"
+#include "app/programstyle.h"
 #include "app/viewerfactory.h"
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
@@ -30,7 +36,12 @@ int main(int argc, char* argv[]) {
     }
     int qtArgc = int(command.qtArguments.size());
     command.qtArguments.push_back(nullptr);
+    // Fontconfig reads its configuration and font caches at the first text of any window, some
+    // 5 ms; read while QApplication connects to the display, it is ready when the window is built.
+    std::jthread fontConfiguration(FcInit);
     QApplication app(qtArgc, command.qtArguments.data());
+    fontConfiguration.join();
+    QApplication::setStyle(new ProgramStyle);
     useGerman(app);
 
     // The settings live beside the program file, so a copy elsewhere keeps its own; an
@@ -40,16 +51,20 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
     SettingsFile settings(settingsFolder, userConfigFolder());
 
+    // Remembered with its full path, as the file chooser gives it.
+    const QString cardDataFile =
+        command.cardDataFile.empty()
+            ? QString()
+            : QFileInfo(QFile::decodeName(command.cardDataFile.c_str())).absoluteFilePath();
+    // The card data loads while the window is built; the window takes it before it is shown.
+    std::future<StartupData> startup =
+        std::async(std::launch::async, readStartup, std::ref(settings), cardDataFile);
     // SAMPLE_FOLDER is absolute for a copy in the build tree, else relative to the program.
     const QString sampleFolder = QDir::cleanPath(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SAMPLE_FOLDER)));
     MainWindow mainWindow(settings, sampleFolder);
     mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings); });
-    // Remembered with its full path, as the file chooser gives it.
-    mainWindow.load(
-        command.cardDataFile.empty()
-            ? QString()
-            : QFileInfo(QFile::decodeName(command.cardDataFile.c_str())).absoluteFilePath());
+    mainWindow.load(startup.get());
     mainWindow.show();
     return app.exec();
 }

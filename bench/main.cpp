@@ -446,12 +446,14 @@ void startupFigure(const fs::path& folder, const Sample& s) {
         interleavedSeconds(31, {[&] { return clock.secondsToWindowShown(program); },
                                 [&] { return clock.secondsToWindowShown(EMPTY_WINDOW); },
                                 [&] { return clock.secondsToWindowShown(LABEL_WINDOW); }});
-    const Spread empty = spread(roundRatios(t[0], t[1]));
+    // The target is against the window with one label, which pays the font set-up that any
+    // window with text pays; the empty window pays none.
+    const Spread label = spread(roundRatios(t[0], t[2]));
     report(name, formatSeconds(spread(t[0])),
-           {versus("empty Qt window", formatSeconds(spread(t[1])), empty, "the time") +
-                atMost(empty.median, 1.5),
-            versus("Qt window with one label", formatSeconds(spread(t[2])),
-                   spread(roundRatios(t[0], t[2])), "the time")});
+           {versus("Qt window with one label", formatSeconds(spread(t[2])), label, "the time") +
+                atMost(label.median, 1.1),
+            versus("empty Qt window", formatSeconds(spread(t[1])), spread(roundRatios(t[0], t[1])),
+                   "the time")});
 }
 
 // A 48-megapixel phone photo (8000 x 6000, about 12 MB at quality 90, as much detail as a

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include <filesystem>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -174,37 +175,45 @@ void MainWindow::buildMenus() {
             &MainWindow::showAbout);
 }
 
-void MainWindow::load(const QString& cardDataFile) {
-    // Unreadable settings count as a first start.
-    const SettingsFile::Startup stored = m_settings.startupRead().value_or(SettingsFile::Startup{});
-    const std::filesystem::path remembered = stored.cardDataPath.empty()
-                                                 ? std::filesystem::path()
-                                                 : m_settings.storedPath(stored.cardDataPath);
-    m_fileChooser.setStartFolder(chooserStartFolder(remembered, m_sampleFolder));
-    const bool loaded = cardDataFile.isEmpty()
-                            ? !remembered.empty() && m_cards.loadFile(remembered) == LoadError::None
-                            : loadCardDataFile(cardDataFile);
-    if (!loaded)
+StartupData readStartup(SettingsFile& settings, QString cardDataFile) {
+    StartupData startup;
+    startup.stored = settings.startupRead().value_or(SettingsFile::Startup{});
+    if (!startup.stored.cardDataPath.empty())
+        startup.remembered = settings.storedPath(startup.stored.cardDataPath);
+    startup.cardDataFile = std::move(cardDataFile);
+    const std::filesystem::path named =
+        startup.cardDataFile.isEmpty() ? startup.remembered
+                                       : std::filesystem::path(startup.cardDataFile.toStdU16String());
+    startup.loaded = !named.empty() && startup.cards.loadFile(named) == LoadError::None;
+    return startup;
+}
+
+void MainWindow::load(StartupData startup) {
+    m_fileChooser.setStartFolder(chooserStartFolder(startup.remembered, m_sampleFolder));
+    if (!startup.loaded)
         loadCardData();
-    m_spacesAction->setChecked(stored.spacesOption);
+    else {
+        m_cards = std::move(startup.cards);
+        if (!startup.cardDataFile.isEmpty())
+            rememberCardDataPath(startup.cardDataFile);
+    }
+    m_spacesAction->setChecked(startup.stored.spacesOption);
     m_lookup.resetPosition();
 }
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this))
-        loadCardDataFile(m_fileChooser.fileName());
+    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this) &&
+        m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) ==
+            LoadError::None)
+        rememberCardDataPath(m_fileChooser.fileName());
 }
 
-// Stores path in record 1 once it has loaded; false when it could not be loaded.
-bool MainWindow::loadCardDataFile(const QString& path) {
-    if (m_cards.loadFile(std::filesystem::path(path.toStdU16String())) != LoadError::None)
-        return false;
+void MainWindow::rememberCardDataPath(const QString& path) {
     // A path that its record cannot hold empties the record, so that the next start asks rather
     // than loading the file this one replaced; an empty record is what a first start leaves.
     if (m_settings.storeCardDataPath(path.toStdU16String()) == WriteResult::RecordLength)
         m_settings.storeCardDataPath(u"");
-    return true;
 }
 
 void MainWindow::toggleSpacesOption() {

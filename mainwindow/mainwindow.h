@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
 #include "search/lookupwindow.h"
+#include "settings/settingsfile.h"
 #include "widgets/filechooser.h"
 #include "widgets/programwindow.h"
 
@@ -21,7 +23,22 @@ class QLineEdit;
 class QPushButton;
 class Notice;
 class SearchBox;
-class SettingsFile;
+
+// What the start-up reads before the main window is shown: the settings file's start-up records
+// and the card data file, the one given or else the one they name.
+struct StartupData {
+    SettingsFile::Startup stored;
+    // The remembered card data file, resolved; empty when none is remembered.
+    std::filesystem::path remembered;
+    // The card data file given in place of the remembered one, if any.
+    QString cardDataFile;
+    CardText cards;
+    bool loaded = false;
+};
+
+// Unreadable settings count as a first start. Touches nothing but settings, so that main() can
+// run it on a thread of its own while the window is built.
+StartupData readStartup(SettingsFile& settings, QString cardDataFile = {});
 
 // The main window: search box, result boxes, search and viewer buttons, menus, the card text and
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
@@ -38,7 +55,9 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
     // A cardDataFile given is loaded and remembered in place of the remembered one, as the load
     // command does with a chosen file.
-    void load(const QString& cardDataFile = {});
+    void load(const QString& cardDataFile = {}) { load(readStartup(m_settings, cardDataFile)); }
+    // The same with what readStartup has read already.
+    void load(StartupData startup);
 
     const std::u16string& cardNumber() const { return m_lookup.state().card; }
     const SearchState& searchState() const { return m_lookup.state(); }
@@ -74,7 +93,8 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     void buildControls();
     void buildMenus();
     void loadCardData();
-    bool loadCardDataFile(const QString& path);
+    // Stores path in record 1, or empties the record where the path does not fit.
+    void rememberCardDataPath(const QString& path);
     void toggleSpacesOption();
     void showViewer();
     void showAbout();

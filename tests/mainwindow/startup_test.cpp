@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +82,7 @@ class StartupTest : public QObject {
     void rememberedFileGoneAsksAgain();
     void givenFile_data();
     void givenFile();
+    void cardDataReadWhileTheWindowIsBuilt();
     void relativePathFromTheSettingsFolder();
     void unreadableSettingsStartAsFirstStart();
     void pathLengthLimit_data();
@@ -182,7 +185,7 @@ void StartupTest::givenFile() {
     SettingsFile earlier(fsPath(folder.path()), {});
     const QString old = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
     QCOMPARE(earlier.storeCardDataPath(old.toStdU16String()), WriteResult::Done);
-    QCOMPARE(earlier.storeSpacesOption(-1), WriteResult::Done);
+    QCOMPARE(earlier.storeSpacesOption(true), WriteResult::Done);
     const QString given = folder.filePath("gegeben.txt");
     if (givenExists)
         writeFile(given, exampleCards);
@@ -194,6 +197,30 @@ void StartupTest::givenFile() {
     QCOMPARE(start.cards(), QString::fromLatin1(cards).toStdU16String());
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), folder.filePath(remembered).toStdU16String());
+}
+
+// As main() starts: the card data is read on a thread of its own while the window is built, and
+// the window takes what was read then; the file, gone by now, is not read again.
+void StartupTest::cardDataReadWhileTheWindowIsBuilt() {
+    QTemporaryDir folder;
+    const QString cardFile = writeFile(folder.filePath("karten.txt"), exampleCards);
+    SettingsFile settings(fsPath(folder.path()), {});
+    QCOMPARE(settings.storeCardDataPath(cardFile.toStdU16String()), WriteResult::Done);
+    QCOMPARE(settings.storeSpacesOption(true), WriteResult::Done);
+
+    std::future<StartupData> read = std::async(std::launch::async, readStartup, std::ref(settings), QString());
+    MainWindow window(settings, folder.path());
+    int chooserShown = 0;
+    window.fileChooser().setExec([&chooserShown](QFileDialog&) {
+        ++chooserShown;
+        return int(QDialog::Rejected);
+    });
+    StartupData startup = read.get();
+    QVERIFY(QFile::remove(cardFile));
+    window.load(std::move(startup));
+    QCOMPARE(chooserShown, 0);
+    QCOMPARE(window.cards().text(), exampleText);
+    QVERIFY(window.findChild<QAction*>("menü_leerzeichen")->isChecked());
 }
 
 // A hand-edited record 1; the current folder holds a file of the same name with other cards.
