@@ -439,10 +439,6 @@ void startupFigure(const fs::path& folder, const Sample& s) {
         report(name, "skipped, no X display (bench/run gives it one)");
         return;
     }
-    if (!fs::exists(MAIN_PROGRAM)) {
-        report(name, "skipped, the main program is not built");
-        return;
-    }
     StartupClock clock;
     const fs::path program = installMainProgram(folder / "program", s.catalogue);
     // The warm-up rounds load the libraries and fonts from disk.

@@ -7,29 +7,22 @@
 #include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/twips.h"
-#include "widgets/windowbuttons.h"
-#include "widgets/windowfont.h"
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent)
+    : ProgramWindow("Form2", QStringLiteral("Info"), Qt::WindowSystemMenuHint, parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // A window of its own, not a dialog: the window manager would keep a dialog over the main
-    // window, as its owner.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Info"));
-    setWindowIcon(programIcon());
-    setFont(windowFont());
     setFixedSize(twips(4635), twips(2430));
-    keepToWindowButtons(*this);
 
     // Created from back to front, so that each lies over the ones before it.
     auto* background =
         place(new Decoration(aboutBackground(), this), "Image1", twipRect(0, 0, 4935, 2455));
     background->setScaledContents(true);
 
-    auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v1.00"), this), "Label1",
-                        twipRect(0, 360, 3900, 600));
+    auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v%1.%2")
+                                       .arg(PROGRAM_VERSION_MAJOR)
+                                       .arg(PROGRAM_VERSION_MINOR, 2, 10, QChar(u'0')),
+                                   this),
+                        "Label1", twipRect(0, 360, 3900, 600));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.75);
@@ -50,9 +43,4 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     closeButton->setFocus();
     // QDialog's Esc runs reject(), which closes the window as the button does.
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void AboutWindow::showEvent(QShowEvent* event) {
-    // Where the window manager puts a new window: QDialog's own would centre it on the screen.
-    QWidget::showEvent(event);
 }

@@ -27,17 +27,11 @@
 #include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/twips.h"
-#include "widgets/windowbuttons.h"
-#include "widgets/windowfont.h"
 
 namespace {
 
 const QString cardDataFilter =
     QStringLiteral("Zendolarisdaten (*.txt) |*.txt|alle Dateien (*.*)|*.*");
-
-QLabel* label(QWidget* parent, const QString& caption, const char* name, const QRect& geometry) {
-    return place(new QLabel(caption, parent), name, geometry);
-}
 
 QLineEdit* resultBox(QWidget* parent, const char* name, const QString& accessibleName,
                      const QRect& geometry) {
@@ -74,18 +68,12 @@ void raiseWindow(QWidget* window) {
 } // namespace
 
 MainWindow::MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_sampleFolder(std::move(sampleFolder)),
+    : ProgramWindow("Form1", QStringLiteral("Reriruzazavariv"),
+                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint, parent),
+      m_settings(settings), m_sampleFolder(std::move(sampleFolder)),
       m_fileChooser(chooserStartFolder({}, m_sampleFolder)) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Reriruzazavariv"));
-    setWindowIcon(programIcon());
-    setFont(windowFont());
     buildControls();
     buildMenus();
-    keepToWindowButtons(*this);
 
     connect(m_searchBox, &QLineEdit::textChanged, this, [this] { m_lookup.searchTextChanged(); });
     connect(m_searchBox, &SearchBox::clicked, this, [this] { m_lookup.searchBoxClicked(); });
@@ -111,8 +99,9 @@ void MainWindow::buildControls() {
     auto* tubePicture = place(new Decoration(tubeDecoration(), m_client), "Image1",
                               twipRect(1080, -120, 2400, 3135));
     tubePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label(m_client, QStringLiteral("z.B. ECC 85"), "Label1", twipRect(600, 1800, 855, 255));
-    label(m_client, QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), "Label2",
+    place(new QLabel(QStringLiteral("z.B. ECC 85"), m_client), "Label1",
+          twipRect(600, 1800, 855, 255));
+    place(new QLabel(QStringLiteral("Karte Nr.      Röhre 1 / Röhre 2"), m_client), "Label2",
           twipRect(240, 360, 2295, 255));
     m_notFoundLabel = place(new Notice(QStringLiteral("nicht gefunden :-("), m_client), "Label3",
                             twipRect(480, 1200, 1575, 255));
@@ -268,11 +257,6 @@ void MainWindow::showAbout() {
     if (!m_about)
         m_about = new AboutWindow;
     raiseWindow(m_about);
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    // Where the window manager puts a new window: QDialog's own would centre it on the screen.
-    QWidget::showEvent(event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

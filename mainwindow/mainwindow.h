@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -13,6 +12,7 @@
 #include "search/lookupwindow.h"
 #include "settings/settingsfile.h"
 #include "widgets/filechooser.h"
+#include "widgets/programwindow.h"
 
 class AboutWindow;
 class QAction;
@@ -22,7 +22,6 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class Notice;
-class QShowEvent;
 class SearchBox;
 
 // What the start-up reads before the main window is shown: the settings file's start-up records
@@ -44,7 +43,7 @@ StartupData readStartup(SettingsFile& settings, QString cardDataFile = {});
 // The main window: search box, result boxes, search and viewer buttons, menus, the card text and
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
 // for the whole run, and closing it ends the program.
-class MainWindow : public QDialog, public LookupWindow {
+class MainWindow : public ProgramWindow, public LookupWindow {
     Q_OBJECT
 
   public:
@@ -87,7 +86,6 @@ class MainWindow : public QDialog, public LookupWindow {
     void setDefaultButton(Button button, bool isDefault) override;
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

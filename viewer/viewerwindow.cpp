@@ -13,11 +13,8 @@
 #include "viewer/cardprinting.h"
 #include "viewer/picturearea.h"
 #include "viewer/pictureloading.h"
-#include "widgets/artwork.h"
 #include "widgets/filechooser.h"
 #include "widgets/twips.h"
-#include "widgets/windowbuttons.h"
-#include "widgets/windowfont.h"
 
 namespace {
 
@@ -43,7 +40,7 @@ QLineEdit* sizeBox(QWidget* parent, const char* name, const QString& text,
 
 // In the window's font a caption can be a few pixels wider than its place; it then reaches
 // further right, into free space, rather than being cut off.
-void label(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+void widenedLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* text = place(new QLabel(caption, parent), name, geometry);
     text->resize(std::max(geometry.width(), text->sizeHint().width()), geometry.height());
 }
@@ -51,16 +48,9 @@ void label(QWidget* parent, const char* name, const QString& caption, QRect geom
 } // namespace
 
 ViewerWindow::ViewerWindow(ViewerContext context)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
-      m_context(std::move(context)) {
+    : ProgramWindow("Form3", QStringLiteral("Viewer"), {}), m_context(std::move(context)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Viewer"));
-    setWindowIcon(programIcon());
-    setFont(windowFont());
     setFixedSize(twips(11040), twips(6345));
-    keepToWindowButtons(*this);
 
     m_pictureArea = place(new PictureArea(this), "Image1", twipRect(120, 120, 10815, 5415));
     m_pictureArea->setAccessibleName(QStringLiteral("Kartenbild"));
@@ -70,10 +60,10 @@ ViewerWindow::ViewerWindow(ViewerContext context)
         button(this, "Command3", QStringLiteral("drucken:"), twipRect(4080, 5760, 1215, 375));
     m_widthBox = sizeBox(this, "Text1", QStringLiteral("200"), QStringLiteral("Breite (mm)"),
                          twipRect(5400, 5640, 735, 285));
-    label(this, "Label2", QStringLiteral("Breite (mm)"), twipRect(6240, 5690, 855, 255));
+    widenedLabel(this, "Label2", QStringLiteral("Breite (mm)"), twipRect(6240, 5690, 855, 255));
     m_heightBox = sizeBox(this, "Text2", QStringLiteral("105"), QStringLiteral("Höhe (mm)"),
                           twipRect(5400, 6000, 735, 285));
-    label(this, "Label1", QStringLiteral("Höhe (mm)"), twipRect(6240, 6050, 855, 255));
+    widenedLabel(this, "Label1", QStringLiteral("Höhe (mm)"), twipRect(6240, 6050, 855, 255));
     m_closeButton =
         button(this, "Command1", QStringLiteral("schließen"), twipRect(9480, 5760, 1335, 375));
     m_closeButton->setDefault(true);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include <QDialog>
+#include "widgets/programwindow.h"
 
 class FileChooser;
 class PictureArea;
@@ -28,7 +28,7 @@ struct ViewerContext {
 // stretched, prints it, and remembers the last picture in settings record 2. Top-level without
 // an owner and deleted when closed. load() runs the opening steps, chooser first, so the
 // viewer is shown with its picture already in place.
-class ViewerWindow : public QDialog {
+class ViewerWindow : public ProgramWindow {
     Q_OBJECT
 
   public:

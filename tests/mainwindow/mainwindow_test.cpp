@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include "mainwindow/aboutwindow.h"
@@ -644,6 +645,11 @@ void MainWindowTest::infoTwiceGivesOneAboutWindow() {
         !(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(about->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString(" Reriruzazavariv   v1.00"));
+    // The caption's version is the project's, its minor number written with two digits.
+    const QStringList shown =
+        about->findChild<QLabel*>("Label1")->text().section(u'v', -1).split(u'.');
+    QCOMPARE(QVersionNumber(shown.value(0).toInt(), shown.value(1).toInt()),
+             QVersionNumber::fromString(QStringLiteral(PROJECT_VERSION)));
     QVERIFY(about->findChild<QLabel*>("Label1")->font().bold());
     QCOMPARE(about->findChild<QPushButton*>("Command1")->text(), QString("schließen"));
     QVERIFY(about->findChild<QPushButton*>("Command1")->hasFocus());
