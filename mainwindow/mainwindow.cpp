@@ -182,8 +182,9 @@ StartupData readStartup(SettingsFile& settings, QString cardDataFile) {
         startup.remembered = settings.storedPath(startup.stored.cardDataPath);
     startup.cardDataFile = std::move(cardDataFile);
     const std::filesystem::path named =
-        startup.cardDataFile.isEmpty() ? startup.remembered
-                                       : std::filesystem::path(startup.cardDataFile.toStdU16String());
+        startup.cardDataFile.isEmpty()
+            ? startup.remembered
+            : std::filesystem::path(startup.cardDataFile.toStdU16String());
     startup.loaded = !named.empty() && startup.cards.loadFile(named) == LoadError::None;
     return startup;
 }

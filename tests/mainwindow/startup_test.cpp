@@ -208,7 +208,8 @@ void StartupTest::cardDataReadWhileTheWindowIsBuilt() {
     QCOMPARE(settings.storeCardDataPath(cardFile.toStdU16String()), WriteResult::Done);
     QCOMPARE(settings.storeSpacesOption(true), WriteResult::Done);
 
-    std::future<StartupData> read = std::async(std::launch::async, readStartup, std::ref(settings), QString());
+    std::future<StartupData> read =
+        std::async(std::launch::async, readStartup, std::ref(settings), QString());
     MainWindow window(settings, folder.path());
     int chooserShown = 0;
     window.fileChooser().setExec([&chooserShown](QFileDialog&) {
