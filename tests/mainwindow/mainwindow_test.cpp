@@ -43,6 +43,21 @@ bool inAccessibleTree(QAccessibleInterface* node, const QObject* object) {
 }
 
 // Whether assistive technology sees the picture: its neighbour label it does see.
+// A started window showing card 1001 for "ecc 85", and a log of the text changes and focus
+// entries that its search box raises from then on.
+struct Ecc85Shown {
+    StartedWindow started;
+    SearchBox* searchBox = started.control<SearchBox>("Text1");
+    QStringList log;
+
+    Ecc85Shown() {
+        QTest::keyClicks(searchBox, "ecc 85");
+        press(Qt::Key_Return);
+        QObject::connect(searchBox, &QLineEdit::textChanged, [this] { log << "Change"; });
+        QObject::connect(searchBox, &SearchBox::focusEntered, [this] { log << "GotFocus"; });
+    }
+};
+
 bool seenBesideLabel(QWidget* window, const char* picture, const char* label) {
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
     if (!inAccessibleTree(root, window->findChild<QLabel*>(label)))
@@ -339,15 +354,9 @@ void MainWindowTest::editHandlers() {
 }
 
 void MainWindowTest::gotFocusOnlyFromAnotherControl() {
-    StartedWindow started;
-    MainWindow& window = started.window;
-    auto* searchBox = started.control<SearchBox>("Text1");
-    QTest::keyClicks(searchBox, "ecc 85");
-    press(Qt::Key_Return);
+    Ecc85Shown shown;
+    MainWindow& window = shown.started.window;
     QCOMPARE(window.cardNumber(), u"1001");
-    QStringList log;
-    connect(searchBox, &QLineEdit::textChanged, [&log] { log << "Change"; });
-    connect(searchBox, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
 
     // An identical write, the window activated again, a menu closed, the focus set where it is.
     window.setSearchText(u"ecc 85");
@@ -362,28 +371,23 @@ void MainWindowTest::gotFocusOnlyFromAnotherControl() {
     QTRY_VERIFY(!QApplication::activePopupWidget());
     window.focusSearchBox();
 
-    QCOMPARE(QApplication::focusWidget(), searchBox);
-    QCOMPARE(log, QStringList());
-    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
-    QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), shown.searchBox);
+    QCOMPARE(shown.log, QStringList());
+    QCOMPARE(shown.started.control<QLineEdit>("Text2")->text(), QString("1001"));
+    QVERIFY(shown.started.control<QPushButton>("Command2")->isEnabled());
     QVERIFY(!window.searchState().freshSearch);
     // The selection stays on show while the focus is elsewhere.
-    searchBox->selectAll();
+    shown.searchBox->selectAll();
     press(Qt::Key_Tab);
-    QCOMPARE(searchBox->selectedText(), QString("ecc 85"));
+    QCOMPARE(shown.searchBox->selectedText(), QString("ecc 85"));
 }
 
 // A menu opened from the menu bar takes the focus from the search box as a popup; closed, it gives
 // it back, and the box must not take that for the focus coming in from another control.
 void MainWindowTest::menuOpenedByMouseAndClosedByEscapeLeavesTheCardShown() {
-    StartedWindow started;
-    MainWindow& window = started.window;
-    auto* searchBox = started.control<SearchBox>("Text1");
-    QTest::keyClicks(searchBox, "ecc 85");
-    press(Qt::Key_Return);
+    Ecc85Shown shown;
+    MainWindow& window = shown.started.window;
     QCOMPARE(window.cardNumber(), u"1001");
-    QStringList log;
-    connect(searchBox, &SearchBox::focusEntered, [&log] { log << "GotFocus"; });
 
     auto* bar = window.findChild<QMenuBar*>();
     QAction* fileMenu = window.findChild<QAction*>("menü_datei");
@@ -394,13 +398,13 @@ void MainWindowTest::menuOpenedByMouseAndClosedByEscapeLeavesTheCardShown() {
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QTRY_COMPARE(QApplication::focusWidget(), bar);
     press(Qt::Key_Escape);
-    QTRY_COMPARE(QApplication::focusWidget(), searchBox);
+    QTRY_COMPARE(QApplication::focusWidget(), shown.searchBox);
 
-    QCOMPARE(started.control<QLineEdit>("Text2")->text(), QString("1001"));
-    QCOMPARE(started.control<QLineEdit>("Text3")->text(), QString("ECC 85 / EF 80"));
-    QVERIFY(started.control<QPushButton>("Command2")->isEnabled());
+    QCOMPARE(shown.started.control<QLineEdit>("Text2")->text(), QString("1001"));
+    QCOMPARE(shown.started.control<QLineEdit>("Text3")->text(), QString("ECC 85 / EF 80"));
+    QVERIFY(shown.started.control<QPushButton>("Command2")->isEnabled());
     QVERIFY(!window.searchState().freshSearch);
-    QCOMPARE(log, QStringList());
+    QCOMPARE(shown.log, QStringList());
     // The next search goes on from the card shown.
     press(Qt::Key_Return);
     QCOMPARE(window.cardNumber(), u"1002");
