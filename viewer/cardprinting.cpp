@@ -14,7 +14,7 @@
 #include <QPdfWriter>
 #include <QString>
 
-#include <cups/cups.h>
+#include "viewer/cupslibrary.h"
 
 namespace {
 
@@ -26,13 +26,16 @@ constexpr double mmPerInch = 25.4;
 constexpr int serverTimeoutMs = 5000;
 
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    const CupsLibrary& cups;
+    void operator()(http_t* http) const { cups.httpClose(http); }
 };
 struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    const CupsLibrary& cups;
+    void operator()(cups_dest_t* dest) const { cups.cupsFreeDests(1, dest); }
 };
 struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    const CupsLibrary& cups;
+    void operator()(cups_dinfo_t* info) const { cups.cupsFreeDestInfo(info); }
 };
 
 // CUPS gives the paper's margins as the sheet runs through the printer, portrait, in
@@ -47,20 +50,20 @@ bool succeeded(ipp_status_t status) {
 }
 
 // One job with pdf as its one document; nothing is retried, so a page goes out at most once.
-bool submit(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* media,
-            const QByteArray& pdf) {
+bool submit(const CupsLibrary& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info,
+            const char* media, const QByteArray& pdf) {
     cups_option_t* options = nullptr;
-    const int optionCount = cupsAddOption(CUPS_MEDIA, media, 0, &options);
+    const int optionCount = cups.cupsAddOption(CUPS_MEDIA, media, 0, &options);
     int job = 0;
     const ipp_status_t created =
-        cupsCreateDestJob(http, dest, info, &job, "Karte", optionCount, options);
-    cupsFreeOptions(optionCount, options);
+        cups.cupsCreateDestJob(http, dest, info, &job, "Karte", optionCount, options);
+    cups.cupsFreeOptions(optionCount, options);
     return succeeded(created) &&
-           cupsStartDestDocument(http, dest, info, job, "Karte", CUPS_FORMAT_PDF, 0, nullptr, 1) ==
+           cups.cupsStartDestDocument(http, dest, info, job, "Karte", CUPS_FORMAT_PDF, 0, nullptr,
+                                      1) == HTTP_STATUS_CONTINUE &&
+           cups.cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) ==
                HTTP_STATUS_CONTINUE &&
-           cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) ==
-               HTTP_STATUS_CONTINUE &&
-           succeeded(cupsFinishDestDocument(http, dest, info));
+           succeeded(cups.cupsFinishDestDocument(http, dest, info));
 }
 
 } // namespace
@@ -104,21 +107,25 @@ bool printCard(QPagedPaintDevice& device, const QImage& picture, const QString& 
 // drawn into a PDF here and handed over on a connection of its own that gives up after a
 // few seconds of silence.
 bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QString& height) {
-    const std::unique_ptr<http_t, HttpClose> http(httpConnect2(cupsServer(), ippPort(), nullptr,
-                                                               AF_UNSPEC, cupsEncryption(), 1,
-                                                               serverTimeoutMs, nullptr));
+    const CupsLibrary* cups = cupsLibrary();
+    if (!cups)
+        return false;
+    const std::unique_ptr<http_t, HttpClose> http(
+        cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                           cups->cupsEncryption(), 1, serverTimeoutMs, nullptr),
+        HttpClose{*cups});
     if (!http)
         return false;
-    httpSetTimeout(http.get(), serverTimeoutMs / 1000.0, nullptr, nullptr);
+    cups->httpSetTimeout(http.get(), serverTimeoutMs / 1000.0, nullptr, nullptr);
     const std::unique_ptr<cups_dest_t, DestFree> dest(
-        cupsGetNamedDest(http.get(), nullptr, nullptr));
+        cups->cupsGetNamedDest(http.get(), nullptr, nullptr), DestFree{*cups});
     if (!dest)
         return false;
     const std::unique_ptr<cups_dinfo_t, DestInfoFree> info(
-        cupsCopyDestInfo(http.get(), dest.get()));
+        cups->cupsCopyDestInfo(http.get(), dest.get()), DestInfoFree{*cups});
     cups_size_t a4;
-    if (!info || !cupsGetDestMediaByName(http.get(), dest.get(), info.get(), CUPS_MEDIA_A4,
-                                         CUPS_MEDIA_FLAGS_DEFAULT, &a4))
+    if (!info || !cups->cupsGetDestMediaByName(http.get(), dest.get(), info.get(), CUPS_MEDIA_A4,
+                                               CUPS_MEDIA_FLAGS_DEFAULT, &a4))
         return false;
 
     QByteArray pdf;
@@ -131,5 +138,5 @@ bool printOnDefaultPrinter(const QImage& picture, const QString& width, const QS
         if (!printCard(writer, picture, width, height))
             return false;
     }
-    return submit(http.get(), dest.get(), info.get(), a4.media, pdf);
+    return submit(*cups, http.get(), dest.get(), info.get(), a4.media, pdf);
 }
