@@ -1,6 +1,9 @@
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,5 +75,14 @@ void WindowButtonsTest::refusedStateGivesTheWindowBack() {
     QCOMPARE(shown->size(), size);
 }
 
-QTEST_MAIN(WindowButtonsTest)
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    WindowButtonsTest test;
+    const int failed = QTest::qExec(&test, argc, argv);
+    // Qt 6.4's Wayland client can hang for ever as it shuts down, joining an event thread that
+    // libwayland holds in wl_display_read_events for a reader that never reads; the verdict is in
+    // by then, so the test ends without that shutdown.
+    std::fflush(nullptr);
+    std::_Exit(failed);
+}
 #include "windowbuttons_test.moc"
