@@ -48,8 +48,8 @@ int main(int argc, char* argv[]) {
     // installed copy keeps them in the user's folder, never below its prefix, even for root.
     const std::filesystem::path programFolder(
         QCoreApplication::applicationDirPath().toStdU16String());
-    const std::filesystem::path settingsFolder = USER_SETTINGS ? userConfigFolder() : programFolder;
-    SettingsFile settings(settingsFolder, userConfigFolder());
+    const std::filesystem::path userFolder = userConfigFolder();
+    SettingsFile settings(USER_SETTINGS ? userFolder : programFolder, userFolder);
 
     // Remembered with its full path, as the file chooser gives it.
     const QString cardDataFile =

@@ -71,7 +71,8 @@ MainWindow::MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* pa
     : ProgramWindow("Form1", QStringLiteral("Reriruzazavariv"),
                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint, parent),
       m_settings(settings), m_sampleFolder(std::move(sampleFolder)),
-      m_fileChooser(chooserStartFolder({}, m_sampleFolder)) {
+      // load() gives the chooser the folder to open in, before any command can open it.
+      m_fileChooser(QString()) {
     buildControls();
     buildMenus();
 
