@@ -15,7 +15,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 
     // Created from back to front, so that each lies over the ones before it.
     auto* background =
-        place(new Decoration(aboutBackground(), this), "Image1", twipRect(0, 0, 4935, 2455));
+        place(new Decoration(aboutBackground, this), "Image1", twipRect(0, 0, 4935, 2455));
     background->setScaledContents(true);
 
     auto* title = place(new QLabel(QStringLiteral(" Reriruzazavariv   v%1.%2")

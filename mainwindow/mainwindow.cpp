@@ -97,8 +97,8 @@ void MainWindow::buildControls() {
     layout->addWidget(m_client);
 
     // Created from back to front, so that each lies over the ones before it.
-    auto* tubePicture = place(new Decoration(tubeDecoration(), m_client), "Image1",
-                              twipRect(1080, -120, 2400, 3135));
+    auto* tubePicture =
+        place(new Decoration(tubeDecoration, m_client), "Image1", twipRect(1080, -120, 2400, 3135));
     tubePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(new QLabel(QStringLiteral("z.B. ECC 85"), m_client), "Label1",
           twipRect(600, 1800, 855, 255));

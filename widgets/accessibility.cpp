@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QEvent>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -70,10 +71,16 @@ void installProgramRules() {
 
 } // namespace
 
-Decoration::Decoration(const QPixmap& picture, QWidget* parent) : QLabel(parent) {
+Decoration::Decoration(Drawing drawing, QWidget* parent) : QLabel(parent), m_drawing(drawing) {
     installProgramRules();
     parent->setProperty(holdsDecoration, true);
-    setPixmap(picture);
+    setPixmap(m_drawing(palette()));
+}
+
+void Decoration::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        setPixmap(m_drawing(palette()));
 }
 
 Notice::Notice(const QString& text, QWidget* parent) : QLabel(text, parent) {

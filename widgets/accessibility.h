@@ -2,16 +2,27 @@
 
 #include <QLabel>
 
+class QEvent;
+class QPalette;
 class QPixmap;
 class QString;
 class QWidget;
 
-// A picture that only decorates. Assistive technology does not see it: the widget that holds
-// it leaves it out of its accessible children, so that a screen reader never stops at it.
+// A picture that only decorates, drawn for the widget's palette and drawn anew when that
+// changes. Assistive technology does not see it: the widget that holds it leaves it out of its
+// accessible children, so that a screen reader never stops at it.
 class Decoration : public QLabel {
     Q_OBJECT
   public:
-    Decoration(const QPixmap& picture, QWidget* parent);
+    using Drawing = QPixmap (*)(const QPalette& palette);
+
+    Decoration(Drawing drawing, QWidget* parent);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    Drawing m_drawing;
 };
 
 // A label that a screen reader speaks as soon as it comes into view, wherever the focus is.

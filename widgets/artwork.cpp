@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPen>
 #include <QRectF>
 
@@ -21,6 +22,24 @@ struct TubeColours {
     // A light rim around the whole tube, for an icon that may stand on a dark panel.
     QColor rim = Qt::transparent;
 };
+
+// A colour of the pictures as drawn on palette: as it stands on a light palette; on a dark one,
+// whose text is lighter than its window, with its hue and saturation and the opposite lightness,
+// so that the window's text stands out from the pictures as it does on a light palette.
+QColor shaded(QColor colour, const QPalette& palette) {
+    if (palette.color(QPalette::Window).lightness() >=
+        palette.color(QPalette::WindowText).lightness())
+        return colour;
+    float hue, saturation, lightness, alpha;
+    colour.getHslF(&hue, &saturation, &lightness, &alpha);
+    return QColor::fromHslF(hue, saturation, 1 - lightness, alpha);
+}
+
+TubeColours shaded(const TubeColours& colours, const QPalette& palette) {
+    return {shaded(colours.glass, palette), shaded(colours.outline, palette),
+            shaded(colours.anode, palette), shaded(colours.glow, palette),
+            shaded(colours.base, palette),  shaded(colours.rim, palette)};
+}
 
 // A tube standing in box: glass bulb with a domed top, anode plate, grid, glowing cathode,
 // base and pins. Line widths follow the size, so it reads at 16 pixels as at 200.
@@ -101,30 +120,32 @@ QIcon programIcon() {
     return icon;
 }
 
-QPixmap tubeDecoration() {
+QPixmap tubeDecoration(const QPalette& palette) {
     QImage image(160, 209, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     drawTube(painter, QRectF(8, 4, 144, 200),
-             {QColor(0xe6, 0xf0, 0xfa), QColor(0xb4, 0xc3, 0xd2), QColor(0xdc, 0xdc, 0xe1),
-              QColor(0xff, 0xc8, 0x96), QColor(0xd2, 0xc8, 0xbe)});
+             shaded({QColor(0xe6, 0xf0, 0xfa), QColor(0xb4, 0xc3, 0xd2), QColor(0xdc, 0xdc, 0xe1),
+                     QColor(0xff, 0xc8, 0x96), QColor(0xd2, 0xc8, 0xbe)},
+                    palette));
     return QPixmap::fromImage(image);
 }
 
-QPixmap aboutBackground() {
+QPixmap aboutBackground(const QPalette& palette) {
     QImage image(650, 344, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient card(0, 0, 0, 344);
-    card.setColorAt(0, QColor(0xfb, 0xf4, 0xe2));
-    card.setColorAt(1, QColor(0xee, 0xe0, 0xc0));
+    card.setColorAt(0, shaded(QColor(0xfb, 0xf4, 0xe2), palette));
+    card.setColorAt(1, shaded(QColor(0xee, 0xe0, 0xc0), palette));
     painter.fillRect(image.rect(), card);
-    painter.setPen(QPen(QColor(0xd8, 0x9c, 0x9c), 2));
+    painter.setPen(QPen(shaded(QColor(0xd8, 0x9c, 0x9c), palette), 2));
     painter.drawLine(0, 52, 650, 52);
-    painter.setPen(QPen(QColor(0xb8, 0xcc, 0xe0), 1));
+    painter.setPen(QPen(shaded(QColor(0xb8, 0xcc, 0xe0), palette), 1));
     for (int y = 84; y < 344; y += 32)
         painter.drawLine(0, y, 650, y);
     drawTube(painter, QRectF(515, 24, 110, 200),
-             {QColor(0xdc, 0xea, 0xf6), QColor(0x70, 0x80, 0x90), QColor(0xb0, 0xb0, 0xb8),
-              QColor(0xff, 0x90, 0x30), QColor(0x60, 0x48, 0x30)});
+             shaded({QColor(0xdc, 0xea, 0xf6), QColor(0x70, 0x80, 0x90), QColor(0xb0, 0xb0, 0xb8),
+                     QColor(0xff, 0x90, 0x30), QColor(0x60, 0x48, 0x30)},
+                    palette));
     return QPixmap::fromImage(image);
 }

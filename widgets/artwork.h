@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 class QPainter;
+class QPalette;
 
 // The program's pictures, drawn here so that it ships no artwork files; the installed icon
 // files are drawn from here too.
@@ -17,8 +18,11 @@ QIcon programIcon();
 void drawProgramIcon(QPainter& painter, int size);
 QImage programIconImage(int size);
 
-// The main window's decoration, 160 x 209 pixels: a large, pale tube.
-QPixmap tubeDecoration();
+// The windows' pictures follow the palette: light on a light one, dark on a dark one, so that the
+// text over them stands out as it does on the window's own ground.
+
+// The main window's decoration, 160 x 209 pixels: a large tube, pale on a light palette.
+QPixmap tubeDecoration(const QPalette& palette);
 
 // The About window's background, 650 x 344 pixels: a catalogue card with a tube.
-QPixmap aboutBackground();
+QPixmap aboutBackground(const QPalette& palette);
