@@ -4,8 +4,8 @@
 #include "viewer/viewerwindow.h"
 
 ViewerWindow* newViewer(MainWindow& main, SettingsFile& settings) {
-    auto* viewer = new ViewerWindow(
-        {main.fileChooser(), settings, [&main] { return main.cardNumber(); }, &main});
+    auto* viewer = new ViewerWindow({main.fileChooser(), main.pictureStartFolder(), settings,
+                                     [&main] { return main.cardNumber(); }, &main});
     QObject::connect(viewer, &ViewerWindow::closedByCommand, &main,
                      &MainWindow::giveDefaultToSearch);
     viewer->load();

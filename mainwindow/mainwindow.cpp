@@ -47,16 +47,23 @@ void showFromStart(QLineEdit* box, const std::u16string& text) {
     box->setCursorPosition(0);
 }
 
-// Where the file chooser opens while it holds no file name: the folder of the remembered card
-// data file, also when that file has gone, else the sample catalogue's, else the home folder.
-QString chooserStartFolder(const std::filesystem::path& remembered, const QString& sampleFolder) {
-    const QString rememberedFolder =
-        remembered.empty() ? QString()
-                           : QString::fromStdU16String(remembered.parent_path().u16string());
-    for (const QString& folder : {rememberedFolder, sampleFolder})
+// Where a file chooser opens while it holds no file name: the folder of the card data file, also
+// when that file has gone, else the sample catalogue's, else the home folder.
+QString chooserStartFolder(const std::filesystem::path& cardDataFile, const QString& sampleFolder) {
+    const QString cardDataFolder =
+        cardDataFile.empty() ? QString()
+                             : QString::fromStdU16String(cardDataFile.parent_path().u16string());
+    for (const QString& folder : {cardDataFolder, sampleFolder})
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return folder;
     return QDir::homePath();
+}
+
+// The card data file that the start-up loads: the one given, else the remembered one.
+std::filesystem::path startupCardDataFile(const StartupData& startup) {
+    return startup.cardDataFile.isEmpty()
+               ? startup.remembered
+               : std::filesystem::path(startup.cardDataFile.toStdU16String());
 }
 
 void raiseWindow(QWidget* window) {
@@ -70,9 +77,7 @@ void raiseWindow(QWidget* window) {
 MainWindow::MainWindow(SettingsFile& settings, QString sampleFolder, QWidget* parent)
     : ProgramWindow("Form1", QStringLiteral("Reriruzazavariv"),
                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint, parent),
-      m_settings(settings), m_sampleFolder(std::move(sampleFolder)),
-      // load() gives the chooser the folder to open in, before any command can open it.
-      m_fileChooser(QString()) {
+      m_settings(settings), m_sampleFolder(std::move(sampleFolder)) {
     buildControls();
     buildMenus();
 
@@ -182,16 +187,17 @@ StartupData readStartup(SettingsFile& settings, QString cardDataFile) {
     if (!startup.stored.cardDataPath.empty())
         startup.remembered = settings.storedPath(startup.stored.cardDataPath);
     startup.cardDataFile = std::move(cardDataFile);
-    const std::filesystem::path named =
-        startup.cardDataFile.isEmpty()
-            ? startup.remembered
-            : std::filesystem::path(startup.cardDataFile.toStdU16String());
+    const std::filesystem::path named = startupCardDataFile(startup);
     startup.loaded = !named.empty() && startup.cards.loadFile(named) == LoadError::None;
     return startup;
 }
 
 void MainWindow::load(StartupData startup) {
-    m_fileChooser.setStartFolder(chooserStartFolder(startup.remembered, m_sampleFolder));
+    // The folders are known before any command can open the chooser.
+    m_cardDataStartFolder = chooserStartFolder(startup.remembered, m_sampleFolder);
+    // Pictures of a card catalogue usually lie beside it.
+    m_pictureStartFolder = chooserStartFolder(
+        startup.loaded ? startupCardDataFile(startup) : std::filesystem::path(), m_sampleFolder);
     if (!startup.loaded)
         loadCardData();
     else {
@@ -205,7 +211,7 @@ void MainWindow::load(StartupData startup) {
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this) &&
+    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), m_cardDataStartFolder, this) &&
         m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) ==
             LoadError::None)
         rememberCardDataPath(m_fileChooser.fileName());

@@ -63,6 +63,9 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     const SearchState& searchState() const { return m_lookup.state(); }
     const CardText& cards() const { return m_cards; }
     FileChooser& fileChooser() { return m_fileChooser; }
+    // Where the viewer's chooser opens while the chooser holds no file name: the folder of the
+    // card data that the start-up loaded, else the sample catalogue's, else the home folder.
+    const QString& pictureStartFolder() const { return m_pictureStartFolder; }
 
     // Creates the viewer on "Anzeigen >>" while none is open, its opening steps done; an open
     // one is only raised.
@@ -106,6 +109,10 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     CardText m_cards;
     CardLookup m_lookup{m_cards, *this};
     FileChooser m_fileChooser;
+    // Where the chooser opens for card data while it holds no file name: the folder of the
+    // remembered card data file, else the sample catalogue's, else the home folder.
+    QString m_cardDataStartFolder;
+    QString m_pictureStartFolder;
     std::function<QWidget*()> m_viewerFactory;
     QPointer<QWidget> m_viewer;
     QPointer<AboutWindow> m_about;

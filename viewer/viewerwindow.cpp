@@ -102,7 +102,7 @@ void ViewerWindow::choosePicture() {
     m_context.chooser.setFilter(pictureFilter(m_context.cardNumber()));
     // A cancel or a file that is no picture ends the command quietly and keeps the picture on
     // show. Before the viewer is on screen, the chooser opens over the main window.
-    if (!m_context.chooser.showOpen(QStringLiteral("Kartenbild öffnen"),
+    if (!m_context.chooser.showOpen(QStringLiteral("Kartenbild öffnen"), m_context.pictureFolder,
                                     isVisible() ? this : m_context.mainWindow))
         return;
     QImage picture = loadPicture(m_context.chooser.fileName());

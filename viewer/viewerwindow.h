@@ -17,6 +17,8 @@ struct ViewerContext {
     // The program's one file chooser, shared with the main window: what one leaves in it is
     // what the other finds.
     FileChooser& chooser;
+    // Where the chooser opens while it holds no file name.
+    QString pictureFolder;
     SettingsFile& settings;
     // The card number of the last hit, asked afresh at every "laden".
     std::function<std::u16string()> cardNumber;

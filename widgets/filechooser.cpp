@@ -59,8 +59,6 @@ bool listsName(const FilterEntry& entry, const QString& name) {
     return true;
 }
 
-FileChooser::FileChooser(QString startFolder) : m_startFolder(std::move(startFolder)) {}
-
 void FileChooser::setFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     m_filter.clear();
@@ -75,7 +73,7 @@ QString FileChooser::filter() const {
     return parts.join(u'|');
 }
 
-bool FileChooser::showOpen(const QString& title, QWidget* parent) {
+bool FileChooser::showOpen(const QString& title, const QString& startFolder, QWidget* parent) {
     QFileDialog dialog(parent, title);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -94,7 +92,7 @@ bool FileChooser::showOpen(const QString& title, QWidget* parent) {
         &dialog, &QFileDialog::filterSelected, filter,
         [filter, &names](const QString& name) { filter->select(names.indexOf(name)); });
     if (m_fileName.isEmpty())
-        dialog.setDirectory(m_startFolder);
+        dialog.setDirectory(startFolder);
     else
         dialog.selectFile(m_fileName);
 

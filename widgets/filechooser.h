@@ -28,10 +28,6 @@ class FileChooser {
     // Replaces running the dialog; returns QDialog::Accepted or QDialog::Rejected.
     using Exec = std::function<int(QFileDialog&)>;
 
-    // startFolder is shown while fileName() is empty.
-    explicit FileChooser(QString startFolder);
-    void setStartFolder(QString startFolder) { m_startFolder = std::move(startFolder); }
-
     // Entries "description|pattern|description|pattern...".
     void setFilter(const QString& filter);
     // Entries whose text, "|" or "*" in it, is taken as it stands.
@@ -40,14 +36,14 @@ class FileChooser {
     void setFileName(const QString& fileName) { m_fileName = fileName; }
     const QString& fileName() const { return m_fileName; }
 
-    // Modal, titled for the command that opens it. True when a file was confirmed (fileName() is
-    // then its full path); false for a cancel, which leaves fileName() as it was.
-    bool showOpen(const QString& title, QWidget* parent = nullptr);
+    // Modal, titled for the command that opens it, in startFolder while fileName() is empty. True
+    // when a file was confirmed (fileName() is then its full path); false for a cancel, which
+    // leaves fileName() as it was.
+    bool showOpen(const QString& title, const QString& startFolder, QWidget* parent = nullptr);
 
     void setExec(Exec exec) { m_exec = std::move(exec); }
 
   private:
-    QString m_startFolder;
     QList<FilterEntry> m_filter;
     QString m_fileName;
     Exec m_exec;

@@ -63,6 +63,8 @@ class ChooserStartTest : public QObject {
   private slots:
     void cardDataChooserOpensWhereTheCardsAre_data();
     void cardDataChooserOpensWhereTheCardsAre();
+    void pictureChooserOpensBesideTheCardData_data();
+    void pictureChooserOpensBesideTheCardData();
     void titleFollowsTheCommandThatOpensIt();
 };
 
@@ -110,6 +112,70 @@ void ChooserStartTest::cardDataChooserOpensWhereTheCardsAre() {
                                    : expected == "home"  ? home.path()
                                                          : folder.filePath(expected);
     QCOMPARE(dialog.seen.folder, expectedFolder);
+}
+
+void ChooserStartTest::pictureChooserOpensBesideTheCardData_data() {
+    QTest::addColumn<QString>("remembered"); // below the work folder; empty for none
+    QTest::addColumn<QString>("given");      // as on the command line; empty for none
+    QTest::addColumn<bool>("samplesInstalled");
+    QTest::addColumn<QString>("expected"); // "samples", "home" or a folder below the work folder
+    QTest::newRow("remembered cards: beside them") << "Eigene/karten.txt"
+                                                   << "" << true << "Eigene";
+    QTest::newRow("cards given, none remembered: beside them")
+        << ""
+        << "Eigene/karten.txt" << true << "Eigene";
+    QTest::newRow("cards given in place of the remembered: beside the given")
+        << "Alt/karten.txt"
+        << "Eigene/karten.txt" << true << "Eigene";
+    QTest::newRow("remembered cards gone, no others chosen: the samples")
+        << "Weg/karten.txt"
+        << "" << true << "samples";
+    QTest::newRow("no cards, no samples: home") << ""
+                                                << "" << false << "home";
+}
+
+// The card data chooser, where one opens at the start, is cancelled: the chooser then holds no
+// file name when the viewer opens it.
+void ChooserStartTest::pictureChooserOpensBesideTheCardData() {
+    QFETCH(QString, remembered);
+    QFETCH(QString, given);
+    QFETCH(bool, samplesInstalled);
+    QFETCH(QString, expected);
+    QTemporaryDir work;
+    QTemporaryDir home;
+    const QDir folder(work.path());
+    QVERIFY(folder.mkpath("Programm") && folder.mkpath("anderswo"));
+    writeFile(folder.filePath("Alt/karten.txt"), exampleCards);
+    writeFile(folder.filePath("Eigene/karten.txt"), exampleCards);
+    if (samplesInstalled)
+        writeFile(folder.filePath("beispiele/karten.txt"), exampleCards);
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldCurrent = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        QDir::setCurrent(oldCurrent);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir::setCurrent(folder.filePath("anderswo")));
+
+    SettingsFile settings(fsPath(folder.filePath("Programm")), {});
+    if (!remembered.isEmpty())
+        QCOMPARE(settings.storeCardDataPath(folder.filePath(remembered).toStdU16String()),
+                 WriteResult::Done);
+    MainWindow window(settings, folder.filePath("beispiele"));
+    {
+        NextDialog cardData;
+        window.load(given.isEmpty() ? QString() : folder.filePath(given));
+    }
+    QVERIFY(window.fileChooser().fileName().isEmpty());
+    NextDialog picture;
+    delete newViewer(window, settings);
+
+    QCOMPARE(picture.seen.title, QString("Kartenbild öffnen"));
+    const QString expectedFolder = expected == "samples" ? folder.filePath("beispiele")
+                                   : expected == "home"  ? home.path()
+                                                         : folder.filePath(expected);
+    QCOMPARE(picture.seen.folder, expectedFolder);
 }
 
 // One chooser: the file name chosen for card data is what the viewer's chooser proposes, and

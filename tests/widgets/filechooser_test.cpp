@@ -37,7 +37,7 @@ void FileChooserTest::presetsFolderOrFileName() {
     QTemporaryDir start;
     QTemporaryDir other;
     const QString file = writeFile(other.filePath("karten.txt"), "1 A\r\n");
-    FileChooser chooser(start.path());
+    FileChooser chooser;
     if (withFileName)
         chooser.setFileName(file);
     QString shownFolder;
@@ -51,7 +51,7 @@ void FileChooserTest::presetsFolderOrFileName() {
         shownFiles = dialog.selectedFiles();
         return int(QDialog::Rejected);
     });
-    QVERIFY(!chooser.showOpen("Titel"));
+    QVERIFY(!chooser.showOpen("Titel", start.path()));
     QVERIFY(qtsOwnOpenDialog);
     QCOMPARE(shownFolder, withFileName ? other.path() : start.path());
     if (withFileName)
@@ -61,13 +61,13 @@ void FileChooserTest::presetsFolderOrFileName() {
 void FileChooserTest::confirmSetsTheFileName() {
     QTemporaryDir folder;
     const QString file = writeFile(folder.filePath("Röhren/karten.txt"), "1 A\r\n");
-    FileChooser chooser(QDir::rootPath());
+    FileChooser chooser;
     chooser.setFileName(QStringLiteral("/nowhere/old.jpg"));
     chooser.setExec([&](QFileDialog& dialog) {
         dialog.selectFile(file);
         return int(QDialog::Accepted);
     });
-    QVERIFY(chooser.showOpen("Titel"));
+    QVERIFY(chooser.showOpen("Titel", QDir::rootPath()));
     QCOMPARE(chooser.fileName(), file);
 }
 
@@ -80,13 +80,13 @@ void FileChooserTest::cancel_data() {
 // Another file selected in the dialog, then cancelled: reported as false, the name unchanged.
 void FileChooserTest::cancel() {
     QFETCH(QString, fileName);
-    FileChooser chooser(QDir::rootPath());
+    FileChooser chooser;
     chooser.setFileName(fileName);
     chooser.setExec([](QFileDialog& dialog) {
         dialog.selectFile(QStringLiteral("/tmp/other.jpg"));
         return int(QDialog::Rejected);
     });
-    QVERIFY(!chooser.showOpen("Titel"));
+    QVERIFY(!chooser.showOpen("Titel", QDir::rootPath()));
     QCOMPARE(chooser.fileName(), fileName);
 }
 
@@ -99,7 +99,7 @@ void FileChooserTest::realDialogListsByFilterInGerman() {
     for (const char* name : {"K123.JPG", "x123y.jpg", "123.txt", "karten.txt", "LIESMICH"})
         writeFile(folder.filePath(name), "x");
     QDir(folder.path()).mkdir("Bilder");
-    FileChooser chooser(folder.path());
+    FileChooser chooser;
     chooser.setFilter("Suchergebnis (*123*.jpg)|*123*.jpg|Zendolarisdaten (*.txt) |*.txt|"
                       "alle Dateien (*.*)|*.*");
 
@@ -127,7 +127,7 @@ void FileChooserTest::realDialogListsByFilterInGerman() {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll.start(20);
-    QVERIFY(chooser.showOpen("Titel"));
+    QVERIFY(chooser.showOpen("Titel", folder.path()));
 
     QCOMPARE(shownFilters, QStringList({"Suchergebnis (*123*.jpg)", "Zendolarisdaten (*.txt)",
                                         "alle Dateien (*.*)"}));
