@@ -262,6 +262,32 @@ void findCommonFigures(const Sample& s, const CardText& cards) {
                                                  " per search, " + std::to_string(hits) + " hits");
 }
 
+void lineFigures(const Sample& s, const CardText& cards) {
+    const std::int32_t length = cards.length();
+    check(cards.lineFromChar(0) == 0 && cards.lineFromChar(length - 1) == s.catalogue.cards - 1,
+          "lineFromChar");
+    constexpr int calls = 1'000'000;
+    const struct {
+        const char* name;
+        std::int32_t base;
+    } places[] = {{"start", 0}, {"middle", length / 2}, {"end", length - 1024}};
+    for (const auto& place : places) {
+        const Spread seconds =
+            secondsSpread(s.rounds, timed([&] {
+                              std::int64_t sum = 0;
+                              // Offsets that change from call to call within the first 1024
+                              // characters from base.
+                              for (std::uint32_t i = 0; i < calls; ++i)
+                                  sum += cards.lineFromChar(
+                                      place.base + static_cast<std::int32_t>(i * 7919 % 1024));
+                              keep(sum);
+                          }));
+        const Spread perCall = per(seconds, calls);
+        report(std::string("line from char ") + place.name + " " + s.size,
+               formatSeconds(perCall) + " per call" + atMost(perCall.median, 1e-6, formatSeconds));
+    }
+}
+
 // The absent term in a catalogue that the card text keeps as 16-bit characters, against ripgrep
 // on the same file and against the card text of the same cards in Windows-1252.
 void findAbsentFigure(const fs::path& folder) {
@@ -305,32 +331,7 @@ void utf16Figures(const fs::path& folder) {
     report("find absent " + s.size + ", kept as 16-bit text", throughput(s.catalogue.bytes, t[0]),
            {versus("rg", throughput(s.catalogue.bytes, t[1]), spread(roundRatios(t[1], t[0])),
                    "as fast")});
-}
-
-void lineFigures(const Sample& s, const CardText& cards) {
-    const std::int32_t length = cards.length();
-    check(cards.lineFromChar(0) == 0 && cards.lineFromChar(length - 1) == s.catalogue.cards - 1,
-          "lineFromChar");
-    constexpr int calls = 1'000'000;
-    const struct {
-        const char* name;
-        std::int32_t base;
-    } places[] = {{"start", 0}, {"middle", length / 2}, {"end", length - 1024}};
-    for (const auto& place : places) {
-        const Spread seconds =
-            secondsSpread(s.rounds, timed([&] {
-                              std::int64_t sum = 0;
-                              // Offsets that change from call to call within the first 1024
-                              // characters from base.
-                              for (std::uint32_t i = 0; i < calls; ++i)
-                                  sum += cards.lineFromChar(
-                                      place.base + static_cast<std::int32_t>(i * 7919 % 1024));
-                              keep(sum);
-                          }));
-        const Spread perCall = per(seconds, calls);
-        report(std::string("line from char ") + place.name + " " + s.size,
-               formatSeconds(perCall) + " per call" + atMost(perCall.median, 1e-6, formatSeconds));
-    }
+    lineFigures(s, cards);
 }
 
 void searchCommandFigures(const Sample& s, const CardText& cards) {

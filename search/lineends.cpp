@@ -1,5 +1,6 @@
 #include "search/lineends.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -28,9 +29,14 @@ template <class Char> std::uint32_t equalMask16(const Char* text, __m128i v) {
             _mm_cmpeq_epi16(_mm_loadu_si128(at), v), _mm_cmpeq_epi16(_mm_loadu_si128(at + 1), v))));
 }
 
-// The LF positions of the 16 characters at text as bits.
-template <class Char> std::uint32_t lineEndMask(const Char* text) {
-    return equalMask16(text, splat128(Char('\n')));
+// The LF positions of the 64 characters at text as bits. One count for four vectors: without the
+// popcnt instruction, which the x86-64 baseline lacks, each count is a call.
+template <class Char> std::uint64_t lineEndMask64(const Char* text) {
+    const __m128i lf = splat128(Char('\n'));
+    std::uint64_t lfs = 0;
+    for (int k = 0; k < 4; ++k)
+        lfs |= std::uint64_t(equalMask16(text + 16 * k, lf)) << (16 * k);
+    return lfs;
 }
 
 // Compares the LF positions of each 16 characters with the CR positions shifted on by one: in a
@@ -143,46 +149,31 @@ void convertLoneLineEndsSse2(Char* text, std::size_t length, std::size_t added) 
     }
 }
 
-// The same bytes for the plain loops, which finish what the vectors leave.
-const char* asChars(const std::uint8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 } // namespace
 
-// Byte counters of 16 lanes, each compare adding one per LF; summed before a lane could reach
-// 256.
-template <> std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to) {
-    const __m128i lf = _mm_set1_epi8('\n');
+template <class Char>
+std::size_t countLineEnds(const Char* text, std::size_t from, std::size_t to) {
     std::size_t count = 0;
     std::size_t i = from;
-    while (i + 16 <= to) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int k = 0; k < 255 && i + 16 <= to; ++k, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += std::size_t(_mm_cvtsi128_si64(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
-    }
-    return count + countLineEnds(asChars(text), i, to);
+    for (; i + 64 <= to; i += 64)
+        count += std::size_t(std::popcount(lineEndMask64(text + i)));
+    return count + countLineEndsPlain(text, i, to);
 }
 
-template <>
-std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to,
-                         std::size_t n) {
+template <class Char>
+std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std::size_t n) {
     std::size_t i = from;
-    for (; i + 16 <= to; i += 16) {
-        std::uint32_t lfs = lineEndMask(text + i);
-        const auto found = std::size_t(__builtin_popcount(lfs));
+    for (; i + 64 <= to; i += 64) {
+        std::uint64_t lfs = lineEndMask64(text + i);
+        const auto found = std::size_t(std::popcount(lfs));
         if (found >= n) {
             for (; n > 1; --n)
                 lfs &= lfs - 1;
-            return i + std::size_t(__builtin_ctz(lfs)) + 1;
+            return i + std::size_t(std::countr_zero(lfs)) + 1;
         }
         n -= found;
     }
-    return afterLineEnd(asChars(text), i, to, n);
+    return afterLineEndPlain(text, i, to, n);
 }
 
 template <> std::size_t countLoneLineEnds(const std::uint8_t* text, std::size_t length) {
@@ -199,6 +190,18 @@ template <> void convertLoneLineEnds(std::uint8_t* text, std::size_t length, std
 
 template <> void convertLoneLineEnds(char16_t* text, std::size_t length, std::size_t added) {
     convertLoneLineEndsSse2(text, length, added);
+}
+
+#else
+
+template <class Char>
+std::size_t countLineEnds(const Char* text, std::size_t from, std::size_t to) {
+    return countLineEndsPlain(text, from, to);
+}
+
+template <class Char>
+std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std::size_t n) {
+    return afterLineEndPlain(text, from, to, n);
 }
 
 #endif
@@ -218,6 +221,12 @@ template <class Char> LineIndexFunction<Char> fastestLineIndexer() {
     return fastest;
 }
 
+template std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to);
+template std::size_t countLineEnds(const char16_t* text, std::size_t from, std::size_t to);
+template std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to,
+                                  std::size_t n);
+template std::size_t afterLineEnd(const char16_t* text, std::size_t from, std::size_t to,
+                                  std::size_t n);
 template std::vector<LineIndexVariant<std::uint8_t>> availableLineIndexers();
 template std::vector<LineIndexVariant<char16_t>> availableLineIndexers();
 template LineIndexFunction<std::uint8_t> fastestLineIndexer();

@@ -123,30 +123,30 @@ std::optional<std::size_t> indexLines(Indexer countLines, const Char* text, std:
     return counter.lineEnds;
 }
 
-// The number of LFs in text[from, to).
+// The number of LFs in text[from, to), one character at a time.
 template <class Char>
-std::size_t countLineEnds(const Char* text, std::size_t from, std::size_t to) {
+std::size_t countLineEndsPlain(const Char* text, std::size_t from, std::size_t to) {
     std::size_t count = 0;
     for (std::size_t i = from; i < to; ++i)
         count += text[i] == '\n';
     return count;
 }
 
-// The offset just after the n-th LF (counted from 1) of text[from, to), which holds it.
+// The offset just after the n-th LF (counted from 1) of text[from, to), which holds it, one
+// character at a time.
 template <class Char>
-std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std::size_t n) {
+std::size_t afterLineEndPlain(const Char* text, std::size_t from, std::size_t to, std::size_t n) {
     for (std::size_t i = from; i < to; ++i)
         if (text[i] == '\n' && --n == 0)
             return i + 1;
     return to;
 }
 
-#if defined(__x86_64__)
-// The same for 8-bit text, vectorised: a block is counted in well under a microsecond.
-template <> std::size_t countLineEnds(const std::uint8_t* text, std::size_t from, std::size_t to);
-template <>
-std::size_t afterLineEnd(const std::uint8_t* text, std::size_t from, std::size_t to, std::size_t n);
-#endif
+// The same for 8-bit text (Char = std::uint8_t) and 16-bit text (Char = char16_t), vectorised
+// where the processor has vectors: a block is counted or walked in well under a microsecond.
+template <class Char> std::size_t countLineEnds(const Char* text, std::size_t from, std::size_t to);
+template <class Char>
+std::size_t afterLineEnd(const Char* text, std::size_t from, std::size_t to, std::size_t n);
 
 // The line that holds the character at offset (at most length) of an indexed text: the LFs
 // before it.
