@@ -5,6 +5,10 @@
 
 // What the program's arguments ask for. Read before the toolkit starts, so that the help and the
 // version need no display and touch no settings.
+//
+// Read by hand rather than with QCommandLineParser, which before the application exists speaks
+// English and leaves out the program's name, would still need Qt's own options listed to let
+// them through, and cannot keep a file named like a Qt option after "--" away from Qt.
 struct CommandLine {
     enum class Request { Start, Help, Version, Misuse };
 
