@@ -7,11 +7,11 @@
 
 namespace {
 
-// Hidden with a frame in flight, Qt 6.4 can free the frame callback twice (its frame thread races
-// the hide; fixed in codereview.qt-project.org 445585): so hide when Qt delivers the update that
-// waits for that frame, or when the window goes unexposed as the compositor never sends it (a
-// minimised window); painting nothing meanwhile, as a frame at the window's own size after a
-// maximised configure ends the connection.
+// Qt 6.4 can free a frame callback twice when a window is hidden with a frame in flight, a race
+// that Qt's change 445585 (codereview.qt-project.org) fixed. So the window is hidden only once Qt
+// delivers the update that waits for that frame, or once it goes unexposed, as a minimised window
+// does, whose frame the compositor never sends. Until then it paints nothing, since a frame at the
+// window's own size after a maximised configure ends the connection.
 class FreshShow final : public QObject {
   public:
     explicit FreshShow(QWidget& window) : QObject(&window), window(window) {}
