@@ -1,11 +1,31 @@
 #include "widgets/filechooser.h"
 
+#include <optional>
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 namespace {
+
+// The names that entry lists, as a pattern of Qt's wildcards, letter case aside. Within a run of
+// the entry, "*", "?" and "[" stand for themselves as one-character sets.
+QRegularExpression namePattern(const FilterEntry& entry) {
+    // "*.*" lists every name, also one without a dot, as on Windows.
+    const bool everyName =
+        entry.pattern == QStringList({QString(), QStringLiteral("."), QString()});
+    QStringList runs;
+    for (const QString& run : everyName ? QStringList({QString(), QString()}) : entry.pattern) {
+        QString literal;
+        for (const QChar c : run)
+            literal += c == u'*' || c == u'?' || c == u'[' ? QStringLiteral("[%1]").arg(c) : c;
+        runs << literal;
+    }
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(runs.join(u'*')),
+                              QRegularExpression::CaseInsensitiveOption);
+}
 
 // Lists the folders and the files that the selected entry lists. Qt's own name filters take only
 // some ASCII characters in a pattern and give "?" and "[" a meaning; a card number may hold any
@@ -18,7 +38,9 @@ class EntryFilter : public QSortFilterProxyModel {
 
     // Out of range, as for a pattern typed into the name box, Qt's name filter alone decides.
     void select(qsizetype entry) {
-        m_selected = entry >= 0 && entry < m_entries.size() ? &m_entries[entry] : nullptr;
+        m_names = entry >= 0 && entry < m_entries.size()
+                      ? std::optional(namePattern(m_entries[entry]))
+                      : std::nullopt;
         invalidateFilter();
     }
 
@@ -26,38 +48,15 @@ class EntryFilter : public QSortFilterProxyModel {
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         const QModelIndex file = files->index(row, 0, parent);
-        return !m_selected || files->isDir(file) || listsName(*m_selected, files->fileName(file));
+        return !m_names || files->isDir(file) || m_names->match(files->fileName(file)).hasMatch();
     }
 
   private:
     const QList<FilterEntry>& m_entries;
-    const FilterEntry* m_selected = nullptr;
+    std::optional<QRegularExpression> m_names;
 };
 
 } // namespace
-
-bool listsName(const FilterEntry& entry, const QString& name) {
-    const QStringList& runs = entry.pattern;
-    const Qt::CaseSensitivity anyCase = Qt::CaseInsensitive;
-    if (runs == QStringList({QString(), QStringLiteral("."), QString()}))
-        return true;
-    if (runs.size() <= 1)
-        return name.compare(runs.value(0), anyCase) == 0;
-    const qsizetype end = name.size() - runs.last().size();
-    if (end < runs.first().size() || !name.startsWith(runs.first(), anyCase) ||
-        !name.endsWith(runs.last(), anyCase))
-        return false;
-    // Each run between at its first place after the one before: a later place leaves less room
-    // for the runs after it.
-    qsizetype from = runs.first().size();
-    for (qsizetype i = 1; i + 1 < runs.size(); ++i) {
-        const qsizetype at = name.indexOf(runs[i], from, anyCase);
-        if (at < 0 || at + runs[i].size() > end)
-            return false;
-        from = at + runs[i].size();
-    }
-    return true;
-}
 
 void FileChooser::setFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
@@ -79,18 +78,21 @@ bool FileChooser::showOpen(const QString& title, const QString& startFolder, QWi
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    // Qt shows what stands before the last parentheses, as written.
+    // Qt lists by "(*)" and shows what stands before it, its spaces simplified; on a pick it
+    // tells that shown name.
     QStringList names;
-    for (const FilterEntry& entry : m_filter)
+    QStringList shown;
+    for (const FilterEntry& entry : m_filter) {
         names << entry.name + QStringLiteral(" (*)");
+        shown << entry.name.simplified();
+    }
     // The dialog owns it.
     auto* filter = new EntryFilter(m_filter);
     dialog.setProxyModel(filter);
     if (!names.isEmpty())
         dialog.setNameFilters(names);
-    QObject::connect(
-        &dialog, &QFileDialog::filterSelected, filter,
-        [filter, &names](const QString& name) { filter->select(names.indexOf(name)); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
+                     [filter, shown](const QString& name) { filter->select(shown.indexOf(name)); });
     if (m_fileName.isEmpty())
         dialog.setDirectory(startFolder);
     else

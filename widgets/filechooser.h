@@ -18,9 +18,6 @@ struct FilterEntry {
     QStringList pattern;
 };
 
-// Whether entry's pattern lists the file named name.
-bool listsName(const FilterEntry& entry, const QString& name);
-
 // The program's one open-file chooser, shared by the main window and the viewer: what one of
 // them leaves in it is what the other finds.
 class FileChooser {

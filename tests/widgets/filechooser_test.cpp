@@ -91,7 +91,8 @@ void FileChooserTest::cancel() {
 }
 
 // Qt's own dialog as the user sees it: the descriptions as the shown names, patterns matched
-// regardless of case, "*.*" listing names without a dot, German buttons.
+// regardless of case, "*.*" listing names without a dot, each entry listing its own files as the
+// user picks it, German buttons.
 void FileChooserTest::realDialogListsByFilterInGerman() {
     QVERIFY(useGerman(*QCoreApplication::instance()));
     QCOMPARE(QLocale().language(), QLocale::German);
@@ -106,6 +107,7 @@ void FileChooserTest::realDialogListsByFilterInGerman() {
     QStringList shownFilters;
     QStringList underFirst;
     QStringList underAll;
+    QStringList underSecond;
     QStringList buttons;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
@@ -123,6 +125,8 @@ void FileChooserTest::realDialogListsByFilterInGerman() {
         types->setFocus();
         QTest::keyClick(types, Qt::Key_End); // as the user picks the last entry
         underAll = listedNames(*dialog);
+        QTest::keyClick(types, Qt::Key_Up);
+        underSecond = listedNames(*dialog);
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("LIESMICH");
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -135,6 +139,7 @@ void FileChooserTest::realDialogListsByFilterInGerman() {
     QCOMPARE(underFirst, QStringList({"Bilder", "K123.JPG", "x123y.jpg"}));
     QCOMPARE(underAll,
              QStringList({"123.txt", "Bilder", "K123.JPG", "karten.txt", "LIESMICH", "x123y.jpg"}));
+    QCOMPARE(underSecond, QStringList({"123.txt", "Bilder", "karten.txt"}));
     QCOMPARE(chooser.fileName(), folder.filePath("LIESMICH"));
 }
 
