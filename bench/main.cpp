@@ -289,7 +289,8 @@ void lineFigures(const Sample& s, const CardText& cards) {
 }
 
 // The absent term in a catalogue that the card text keeps as 16-bit characters, against ripgrep
-// on the same file and against the card text of the same cards in Windows-1252.
+// on the same file and against the card text of the same cards in Windows-1252; and the line
+// from char in it.
 void findAbsentFigure(const fs::path& folder) {
     constexpr std::int64_t bytes = 50'000'000;
     const Catalogue wide = writeCatalogue(folder / "50MB-utf8.txt", bytes, Encoding::Utf8);
@@ -311,11 +312,12 @@ void findAbsentFigure(const fs::path& folder) {
            {versus("rg", throughput(wide.bytes, t[1]), rg, "as fast") + atLeast(rg.median, 1.0),
             versus("the same cards in Windows-1252", throughput(narrow.bytes, t[2]),
                    spread(roundRatios(t[0], t[2])), "the time")});
+    lineFigures({"50MB UTF-8", wide, 31}, wideCards);
 }
 
 // A catalogue saved as UTF-16, which the card text keeps as the 16-bit characters it holds: its
-// load against wc -l, and the absent term against ripgrep on the same file, which reads UTF-16
-// after a byte order mark too.
+// load against wc -l, the absent term against ripgrep on the same file, which reads UTF-16 after
+// a byte order mark too, and the line from char in it.
 void utf16Figures(const fs::path& folder) {
     const Sample s{"100MB UTF-16",
                    writeCatalogue(folder / "100MB-utf16.txt", 100'000'000, Encoding::Utf16), 31};
