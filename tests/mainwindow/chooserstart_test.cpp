@@ -61,82 +61,44 @@ class NextDialog {
 class ChooserStartTest : public QObject {
     Q_OBJECT
   private slots:
-    void cardDataChooserOpensWhereTheCardsAre_data();
-    void cardDataChooserOpensWhereTheCardsAre();
-    void pictureChooserOpensBesideTheCardData_data();
-    void pictureChooserOpensBesideTheCardData();
+    void chooserOpensWhereTheCardsAre_data();
+    void chooserOpensWhereTheCardsAre();
     void titleFollowsTheCommandThatOpensIt();
 };
 
-void ChooserStartTest::cardDataChooserOpensWhereTheCardsAre_data() {
-    QTest::addColumn<QString>("remembered"); // below the work folder; empty for none
-    QTest::addColumn<bool>("samplesInstalled");
-    QTest::addColumn<QString>("expected"); // "samples", "home" or a folder below the work folder
-    QTest::newRow("first start: the sample catalogue") << "" << true << "samples";
-    QTest::newRow("first start, no samples: home") << "" << false << "home";
-    QTest::newRow("remembered file gone: its folder") << "Alt/karten.txt" << true << "Alt";
-    QTest::newRow("its folder gone too: the samples") << "Weg/karten.txt" << true << "samples";
-    QTest::newRow("its folder gone, no samples: home") << "Weg/karten.txt" << false << "home";
-}
-
-// Started from another folder, so that the current folder is never the answer by chance.
-void ChooserStartTest::cardDataChooserOpensWhereTheCardsAre() {
-    QFETCH(QString, remembered);
-    QFETCH(bool, samplesInstalled);
-    QFETCH(QString, expected);
-    QTemporaryDir work;
-    QTemporaryDir home;
-    const QDir folder(work.path());
-    QVERIFY(folder.mkpath("Programm") && folder.mkpath("Alt") && folder.mkpath("anderswo"));
-    if (samplesInstalled)
-        writeFile(folder.filePath("beispiele/karten.txt"), exampleCards);
-    const QByteArray oldHome = qgetenv("HOME");
-    const QString oldCurrent = QDir::currentPath();
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        QDir::setCurrent(oldCurrent);
-    });
-    qputenv("HOME", QFile::encodeName(home.path()));
-    QVERIFY(QDir::setCurrent(folder.filePath("anderswo")));
-
-    SettingsFile settings(fsPath(folder.filePath("Programm")), {});
-    if (!remembered.isEmpty())
-        QCOMPARE(settings.storeCardDataPath(folder.filePath(remembered).toStdU16String()),
-                 WriteResult::Done);
-    MainWindow window(settings, folder.filePath("beispiele"));
-    NextDialog dialog;
-    window.load();
-
-    QCOMPARE(dialog.seen.title, QString("Kartendatei öffnen"));
-    const QString expectedFolder = expected == "samples" ? folder.filePath("beispiele")
-                                   : expected == "home"  ? home.path()
-                                                         : folder.filePath(expected);
-    QCOMPARE(dialog.seen.folder, expectedFolder);
-}
-
-void ChooserStartTest::pictureChooserOpensBesideTheCardData_data() {
+void ChooserStartTest::chooserOpensWhereTheCardsAre_data() {
+    QTest::addColumn<bool>("picture");       // the viewer's chooser; else the card data chooser
     QTest::addColumn<QString>("remembered"); // below the work folder; empty for none
     QTest::addColumn<QString>("given");      // as on the command line; empty for none
     QTest::addColumn<bool>("samplesInstalled");
     QTest::addColumn<QString>("expected"); // "samples", "home" or a folder below the work folder
-    QTest::newRow("remembered cards: beside them") << "Eigene/karten.txt"
-                                                   << "" << true << "Eigene";
-    QTest::newRow("cards given, none remembered: beside them")
-        << ""
-        << "Eigene/karten.txt" << true << "Eigene";
-    QTest::newRow("cards given in place of the remembered: beside the given")
-        << "Alt/karten.txt"
-        << "Eigene/karten.txt" << true << "Eigene";
-    QTest::newRow("remembered cards gone, no others chosen: the samples")
-        << "Weg/karten.txt"
-        << "" << true << "samples";
-    QTest::newRow("no cards, no samples: home") << ""
-                                                << "" << false << "home";
+    const QString none;
+    const QString alt = QStringLiteral("Alt/karten.txt");
+    const QString own = QStringLiteral("Eigene/karten.txt");
+    const QString gone = QStringLiteral("Weg/karten.txt");
+    QTest::newRow("first start: the sample catalogue")
+        << false << none << none << true << "samples";
+    QTest::newRow("first start, no samples: home") << false << none << none << false << "home";
+    QTest::newRow("remembered file gone: its folder")
+        << false << QStringLiteral("Alt/weg.txt") << none << true << "Alt";
+    QTest::newRow("its folder gone too: the samples") << false << gone << none << true << "samples";
+    QTest::newRow("its folder gone, no samples: home") << false << gone << none << false << "home";
+    QTest::newRow("picture, remembered cards: beside them")
+        << true << own << none << true << "Eigene";
+    QTest::newRow("picture, cards given, none remembered: beside them")
+        << true << none << own << true << "Eigene";
+    QTest::newRow("picture, cards given in place of the remembered: beside the given")
+        << true << alt << own << true << "Eigene";
+    QTest::newRow("picture, remembered cards gone, no others chosen: the samples")
+        << true << gone << none << true << "samples";
+    QTest::newRow("picture, no cards, no samples: home") << true << none << none << false << "home";
 }
 
-// The card data chooser, where one opens at the start, is cancelled: the chooser then holds no
-// file name when the viewer opens it.
-void ChooserStartTest::pictureChooserOpensBesideTheCardData() {
+// Started from another folder, so that the current folder is never the answer by chance. Where
+// the card data chooser opens at the start it is cancelled, so that the chooser holds no file
+// name when the viewer opens it.
+void ChooserStartTest::chooserOpensWhereTheCardsAre() {
+    QFETCH(bool, picture);
     QFETCH(QString, remembered);
     QFETCH(QString, given);
     QFETCH(bool, samplesInstalled);
@@ -163,19 +125,24 @@ void ChooserStartTest::pictureChooserOpensBesideTheCardData() {
         QCOMPARE(settings.storeCardDataPath(folder.filePath(remembered).toStdU16String()),
                  WriteResult::Done);
     MainWindow window(settings, folder.filePath("beispiele"));
+    Seen seen;
     {
         NextDialog cardData;
         window.load(given.isEmpty() ? QString() : folder.filePath(given));
+        seen = cardData.seen;
     }
-    QVERIFY(window.fileChooser().fileName().isEmpty());
-    NextDialog picture;
-    delete newViewer(window, settings);
+    if (picture) {
+        QVERIFY(window.fileChooser().fileName().isEmpty());
+        NextDialog pictures;
+        delete newViewer(window, settings);
+        seen = pictures.seen;
+    }
 
-    QCOMPARE(picture.seen.title, QString("Kartenbild öffnen"));
+    QCOMPARE(seen.title, QString(picture ? "Kartenbild öffnen" : "Kartendatei öffnen"));
     const QString expectedFolder = expected == "samples" ? folder.filePath("beispiele")
                                    : expected == "home"  ? home.path()
                                                          : folder.filePath(expected);
-    QCOMPARE(picture.seen.folder, expectedFolder);
+    QCOMPARE(seen.folder, expectedFolder);
 }
 
 // One chooser: the file name chosen for card data is what the viewer's chooser proposes, and

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 
 #include <QColor>
 #include <QImage>
@@ -7,23 +5,10 @@
 #include <QRect>
 #include <QTest>
 
+#include "tests/widgets/contrast.h"
 #include "widgets/artwork.h"
 
 namespace {
-
-double luminance(QColor colour) {
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
 
 // The box around the icon's pixels that stand out from a panel of this colour, at the 3:1
 // contrast that a shape needs to be seen.

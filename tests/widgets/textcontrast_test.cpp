@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
-#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -17,23 +15,10 @@
 
 #include "mainwindow/aboutwindow.h"
 #include "tests/viewer/viewersession.h"
+#include "tests/widgets/contrast.h"
 #include "viewer/viewerwindow.h"
 
 namespace {
-
-double luminance(QColor colour) {
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
 
 // A dark desktop theme's colours (GTK's Adwaita dark): light text on dark grey.
 QPalette darkPalette() {
