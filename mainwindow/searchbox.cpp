@@ -1,5 +1,6 @@
 #include "mainwindow/searchbox.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -16,11 +17,23 @@ bool focusStaysInWindow(Qt::FocusReason reason) {
 } // namespace
 
 SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {
-    // The kept selection looks the same whether or not the window is active.
+    keepSelectionLook();
+}
+
+void SearchBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // A new palette, as a change of theme brings, has selection colours of its own.
+    if (event->type() == QEvent::PaletteChange)
+        keepSelectionLook();
+}
+
+void SearchBox::keepSelectionLook() {
     QPalette pal = palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
-    setPalette(pal);
+    // Set only when it changes, as setting it raises another palette change.
+    if (pal != palette())
+        setPalette(pal);
 }
 
 void SearchBox::focusInEvent(QFocusEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+class QEvent;
 class QFocusEvent;
 class QMouseEvent;
 class QWidget;
@@ -20,11 +21,15 @@ class SearchBox : public QLineEdit {
     void focusEntered();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // The kept selection looks the same whether or not the window is active.
+    void keepSelectionLook();
+
     // The box is its window's focus widget, also while the window itself is inactive.
     bool m_holdsFocus = false;
 };

@@ -2,13 +2,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 #include <QVersionNumber>
@@ -129,6 +132,7 @@ class MainWindowTest : public QObject {
     void resultBoxesShowALongTextFromItsStart();
     void windowsOpenWhereTheWindowManagerPutsThem();
     void aboutWindowHasNoOwnerAndGoesBehindTheMainWindow();
+    void keptSelectionTakesTheColoursOfANewPalette();
 };
 
 void MainWindowTest::controlsAtTheirPlaces_data() {
@@ -734,6 +738,25 @@ void MainWindowTest::aboutWindowHasNoOwnerAndGoesBehindTheMainWindow() {
     QVERIFY(QTest::qWaitForWindowActive(&started.window));
     QTRY_VERIFY(stackedAbove(&started.window, about));
     about->close();
+}
+
+// As a change of theme while the program runs brings them: the selection kept in an inactive
+// window looks as the new palette draws it in an active one.
+void MainWindowTest::keptSelectionTakesTheColoursOfANewPalette() {
+    StartedWindow started;
+    const auto* searchBox = started.control<SearchBox>("Text1");
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+    QPalette theme = before;
+    const QColor highlight(0x15, 0x53, 0x9e), highlightedText(0xfa, 0xfa, 0xfa);
+    theme.setColor(QPalette::Active, QPalette::Highlight, highlight);
+    theme.setColor(QPalette::Active, QPalette::HighlightedText, highlightedText);
+    theme.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    theme.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    QApplication::setPalette(theme);
+    QTRY_COMPARE(searchBox->palette().color(QPalette::Inactive, QPalette::Highlight), highlight);
+    QCOMPARE(searchBox->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+             highlightedText);
 }
 
 QTEST_MAIN(MainWindowTest)
