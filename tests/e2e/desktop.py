@@ -77,6 +77,18 @@ def has(node, state):
     return node.get_state_set().contains(state)
 
 
+def open_menu(frame, keys, item):
+    """Opens a menu of frame's menu bar by its access key and waits until its item is on show,
+    so that the next key goes to the open menu."""
+    xdotool("key", keys)
+
+    def item_shown():
+        found = find(frame, "menu item", item)
+        return found is not None and has(found, Atspi.StateType.SHOWING)
+
+    wait_for(f"the menu with {item}", item_shown)
+
+
 def press(button):
     """Presses a button through its accessible action, as a click would."""
     Atspi.Action.do_action(button, 0)

@@ -13,9 +13,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Atspi, GLib, check, ended, find, has, program_folder,  # noqa: E402
-                     remember_cards, shown_window, start, string_record, window_id,
-                     window_ids, xdotool)
+from desktop import (Atspi, GLib, check, ended, find, has, open_menu,  # noqa: E402
+                     program_folder, remember_cards, shown_window, start, string_record,
+                     window_id, window_ids, xdotool)
 
 CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n"
 
@@ -106,8 +106,7 @@ def main():
         wait_for_announcement(("notification", "nicht gefunden :-("))
         print("ok: and again on the next search that finds nothing")
 
-        xdotool("key", "alt+h")
-        time.sleep(0.3)
+        open_menu(frame, "alt+h", "Info")
         xdotool("key", "i")
         about = wait_for_found("the About window", lambda: shown_window("Info"))
         seen = nodes(about)
