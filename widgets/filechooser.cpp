@@ -2,8 +2,11 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
+
+#include "widgets/filewithoutwaiting.h"
 
 namespace {
 
@@ -93,8 +96,12 @@ bool FileChooser::showOpen(const QString& title, QWidget* parent) {
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, filter,
         [filter, &names](const QString& name) { filter->select(names.indexOf(name)); });
+    // Qt reads a preset file to tell its type, on this thread: one whose read would wait is
+    // preset by its folder only.
     if (m_fileName.isEmpty())
         dialog.setDirectory(m_startFolder);
+    else if (couldWait(m_fileName))
+        dialog.setDirectory(QFileInfo(m_fileName).absolutePath());
     else
         dialog.selectFile(m_fileName);
 
