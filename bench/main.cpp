@@ -17,7 +17,12 @@
 #include <sys/mman.h>
 
 #include <QImage>
+#include <QBuffer>
 #include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 
 #include "bench/catalogue.h"
@@ -27,7 +32,8 @@
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
 #include "settings/settingsfile.h"
-#include "viewer/pictureloading.h"
+#include "viewer/cardprinting.h"
+#include "viewer/heldpicture.h"
 
 namespace fs = std::filesystem;
 
@@ -456,36 +462,123 @@ void startupFigure(const fs::path& folder, const Sample& s) {
                    "the time")});
 }
 
+// A field of /proc/self/status in bytes (VmRSS, VmHWM).
+double statusBytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+            return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// How far the resident memory rose above where it stood while work ran.
+template <class Work> double peakRise(Work&& work) {
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const double before = statusBytes("VmRSS");
+    work();
+    return statusBytes("VmHWM") - before;
+}
+
+// The picture area's pixels on screen, 10815 x 5415 twips inside a one-pixel border.
+const QSizeF screenArea(719, 359);
+
+// A picture shown as the viewer shows it: the file read and decoded for the picture area.
+QImage shown(const QString& path) {
+    return HeldPicture::fromFile(path).decoded(screenArea);
+}
+
+// The card printed as the print command draws it, into a PDF in memory, for a 600 dpi printer.
+QByteArray printed(const HeldPicture& picture) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    check(printCard(writer, picture, "200", "105", 600), "printing the photo");
+    return pdf;
+}
+
+// The same as the print command drew it before: the photo decoded whole, drawn at the PDF's
+// own 1200 dpi.
+QByteArray printedWhole(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage whole = reader.read();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double dots = writer.resolution() / 25.4;
+    painter.drawImage(QRectF(20 * dots, 20 * dots, 200 * dots, 105 * dots), whole);
+    painter.end();
+    return pdf;
+}
+
 // A 48-megapixel phone photo (8000 x 6000, about 12 MB at quality 90, as much detail as a
-// photo has) loaded as the viewer loads it, into the picture it holds, against djpeg decoding
-// the same file with the same library and writing nothing. Beside it, Qt's decoding into a
-// picture whose memory is already there, and the photo tagged to be turned right as a phone
-// held upright tags it.
+// photo has) shown as the viewer shows it, against djpeg decoding the same file with the same
+// library, whole and at 1/8 (the entropy decoding that every decode does), writing nothing;
+// the photo tagged to be turned right as a phone held upright tags it, the same; a 200-megapixel
+// photo (16320 x 12240) shown, with the memory it takes; and the 48-megapixel print.
 void photoFigure(const fs::path& folder) {
     const fs::path photo = folder / "photo.jpg";
     const fs::path turned = folder / "turned.jpg";
+    const fs::path large = folder / "large.jpg";
     runProcess({"convert", "-seed", "1", "-size", "8000x6000", "plasma:fractal", "-quality", "90",
                 photo.string()});
     fs::copy_file(photo, turned);
     runProcess({"exiftool", "-q", "-overwrite_original", "-n", "-Orientation=6", turned.string()});
     const QString photoPath = QString::fromStdString(photo.string());
     const QString turnedPath = QString::fromStdString(turned.string());
-    check(loadPicture(photoPath).size() == QSize(8000, 6000), "loading the photo");
-    check(loadPicture(turnedPath).size() == QSize(6000, 8000), "loading the turned photo");
-    QImage ready(8000, 6000, QImage::Format_RGB32);
-    ready.fill(0);
+    const QString largePath = QString::fromStdString(large.string());
+    {
+        QImageReader reader(photoPath);
+        const QImage big = reader.read().scaled(16320, 12240);
+        check(big.save(largePath, "JPEG", 90), "writing the 200-megapixel photo");
+    }
+    check(shown(photoPath).size() == screenArea.toSize(), "showing the photo");
+    check(HeldPicture::fromFile(turnedPath).size() == QSize(6000, 8000), "the turned photo");
+    check(shown(largePath).size() == screenArea.toSize(), "showing the 200-megapixel photo");
+
     const auto t =
-        interleavedSeconds(11, {timed([&] { keep(loadPicture(photoPath).constBits()); }),
+        interleavedSeconds(11, {timed([&] { keep(shown(photoPath).constBits()); }),
                                 process({"djpeg", "-outfile", "/dev/null", photo.string()}),
-                                timed([&] { keep(QImageReader(photoPath).read(&ready)); }),
-                                timed([&] { keep(loadPicture(turnedPath).constBits()); })});
-    const Spread djpeg = spread(roundRatios(t[0], t[1]));
-    report("load photo 48MP into the viewer's picture",
-           formatSeconds(spread(t[0])) + ", " + megabytes(8000.0 * 6000 * 4) + " held",
-           {versus("djpeg", formatSeconds(spread(t[1])), djpeg, "the time") +
-                atMost(djpeg.median, 1.5),
-            "Qt's decoding into a picture already in memory " + formatSeconds(spread(t[2])),
-            "the same photo tagged to be turned right " + formatSeconds(spread(t[3]))});
+                                process({"djpeg", "-scale", "1/8", "-outfile", "/dev/null",
+                                         photo.string()}),
+                                timed([&] { keep(shown(turnedPath).constBits()); }),
+                                timed([&] { keep(shown(largePath).constBits()); })});
+    for (const auto& [name, ours] :
+         {std::pair{"show photo 48MP in the viewer", &t[0]},
+          std::pair{"show photo 48MP tagged to be turned right", &t[3]}}) {
+        const Spread whole = spread(roundRatios(*ours, t[1]));
+        const Spread eighth = spread(roundRatios(*ours, t[2]));
+        report(name, formatSeconds(spread(*ours)),
+               {versus("djpeg", formatSeconds(spread(t[1])), whole, "the time") +
+                    atMost(whole.median, 0.6),
+                versus("djpeg -scale 1/8", formatSeconds(spread(t[2])), eighth, "the time") +
+                    atMost(eighth.median, 1.2)});
+    }
+    const double fileBytes = double(fs::file_size(large));
+    HeldPicture held;
+    QImage screen;
+    const double rise = peakRise([&] {
+        held = HeldPicture::fromFile(largePath);
+        screen = held.decoded(screenArea);
+    });
+    report("show photo 200MP in the viewer", formatSeconds(spread(t[4])),
+           {"peak memory while showing " + megabytes(rise) + ", the file " +
+            megabytes(fileBytes) + atMost(rise, fileBytes + 64e6, megabytes)});
+
+    const HeldPicture photoHeld = HeldPicture::fromFile(photoPath);
+    const auto p = interleavedSeconds(5, {timed([&] { keep(printed(photoHeld).size()); }),
+                                          timed([&] { keep(printedWhole(photoPath).size()); })});
+    const Spread before = spread(roundRatios(p[0], p[1]));
+    report("print photo 48MP at 200 x 105 mm", formatSeconds(spread(p[0])),
+           {versus("the whole photo drawn at 1200 dpi", formatSeconds(spread(p[1])), before,
+                   "the time") +
+            atMost(before.median, 1.0)});
 }
 
 void run(const fs::path& folder) {

@@ -1,9 +1,4 @@
-#include <csignal>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +11,7 @@
 #include <QtEndian>
 
 #include "tests/processmemory.h"
+#include "tests/viewer/leaseholder.h"
 #include "tests/viewer/quarters.h"
 #include "viewer/heldpicture.h"
 #include "viewer/jpegscans.h"
@@ -158,47 +154,6 @@ QByteArray manyScans(int count) {
             }
     return script;
 }
-
-// Holds a lease on a file of its own from a child process, so that any other open of it waits
-// until the lease is broken, 45 s by default: as a file on a hung network or FUSE mount does.
-class LeaseHolder {
-  public:
-    explicit LeaseHolder(const QString& path) {
-        const QByteArray file = QFile::encodeName(path);
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(m_release) != 0)
-            return;
-        m_child = fork();
-        if (m_child == 0) {
-            close(ready[0]);
-            close(m_release[1]);
-            signal(SIGIO, SIG_IGN); // the kernel's note that someone wants the file
-            const int fd = open(file.constData(), O_RDONLY);
-            const char taken = fd >= 0 && fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &taken, 1);
-            char any;
-            (void)!::read(m_release[0], &any, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(m_release[0]);
-        char taken = 'n';
-        m_held = ::read(ready[0], &taken, 1) == 1 && taken == 'y';
-        close(ready[0]);
-    }
-    ~LeaseHolder() {
-        if (m_child > 0) {
-            close(m_release[1]);
-            waitpid(m_child, nullptr, 0);
-        }
-    }
-    bool held() const { return m_held; }
-
-  private:
-    pid_t m_child = -1;
-    int m_release[2] = {-1, -1};
-    bool m_held = false;
-};
 
 } // namespace
 
