@@ -48,7 +48,11 @@ std::optional<QRectF> printArea(const QString& width, const QString& height, dou
 std::optional<QMarginsF> landscapeMarginsMm(const QMarginsF& uprightMm, LandscapeTurn turn) {
     const QMarginsF& m = uprightMm;
     const bool onTheSheet = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
-    if (!onTheSheet || m.left() + m.right() >= a4WidthMm || m.top() + m.bottom() >= a4HeightMm)
+    // The card's top-left corner, 20 mm in each way, has to be on it; a PPD's empty area comes
+    // out a fraction of a millimetre wide, as its sheet is counted in whole points.
+    const bool holdsTheCorner = m.left() + m.right() < a4WidthMm - cardTopMm &&
+                                m.top() + m.bottom() < a4HeightMm - cardLeftMm;
+    if (!onTheSheet || !holdsTheCorner)
         return std::nullopt;
     // The page's left, top, right and bottom edges lie along these edges of the sheet.
     return turn == LandscapeTurn::Plus90 ? QMarginsF(m.bottom(), m.left(), m.top(), m.right())

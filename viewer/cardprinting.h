@@ -29,7 +29,8 @@ enum class LandscapeTurn {
 
 // The margins of an A4 landscape page in millimetres (left, top, right, bottom), from those of
 // the upright sheet as it runs through the printer and the queue's turn. Nothing when they leave
-// no printable area on the sheet: one that is empty, inverted or reaches beyond the sheet.
+// no usable printable area on the sheet: one that is empty, inverted, reaches beyond the sheet or
+// cannot hold the card's top-left corner.
 std::optional<QMarginsF> landscapeMarginsMm(const QMarginsF& uprightMm, LandscapeTurn turn);
 
 // Draws picture on one A4 landscape page of device and ends the document, the picture decoded

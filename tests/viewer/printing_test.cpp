@@ -161,6 +161,9 @@ void PrintingTest::refusesUnusablePrintableAreas_data() {
     QTest::newRow("empty across") << QMarginsF(100, 10, 110, 10);
     QTest::newRow("empty down") << QMarginsF(10, 150, 10, 147);
     QTest::newRow("inverted") << QMarginsF(150, 10, 150, 10);
+    QTest::newRow("a fraction of a millimetre, as a PPD's empty area")
+        << QMarginsF(105.83, 10, 104.07, 10);
+    QTest::newRow("too narrow for the card's corner") << QMarginsF(95, 10, 96, 10);
     QTest::newRow("beyond the left edge") << QMarginsF(-5, 10, 10, 10);
     QTest::newRow("beyond the bottom edge") << QMarginsF(10, 10, 10, -1);
 }
@@ -169,6 +172,8 @@ void PrintingTest::refusesUnusablePrintableAreas() {
     QFETCH(QMarginsF, upright);
     QCOMPARE(landscapeMarginsMm(upright, LandscapeTurn::Plus90), std::nullopt);
     QCOMPARE(landscapeMarginsMm(upright, LandscapeTurn::Minus90), std::nullopt);
+    // Just room for the card's corner.
+    QVERIFY(landscapeMarginsMm(QMarginsF(95, 10, 94.9, 10), LandscapeTurn::Plus90));
 }
 
 void PrintingTest::printsOnAPdfPage_data() {
