@@ -16,8 +16,8 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 
-#include <QImage>
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
@@ -542,13 +542,12 @@ void photoFigure(const fs::path& folder) {
     check(HeldPicture::fromFile(turnedPath).size() == QSize(6000, 8000), "the turned photo");
     check(shown(largePath).size() == screenArea.toSize(), "showing the 200-megapixel photo");
 
-    const auto t =
-        interleavedSeconds(11, {timed([&] { keep(shown(photoPath).constBits()); }),
-                                process({"djpeg", "-outfile", "/dev/null", photo.string()}),
-                                process({"djpeg", "-scale", "1/8", "-outfile", "/dev/null",
-                                         photo.string()}),
-                                timed([&] { keep(shown(turnedPath).constBits()); }),
-                                timed([&] { keep(shown(largePath).constBits()); })});
+    const auto t = interleavedSeconds(
+        11, {timed([&] { keep(shown(photoPath).constBits()); }),
+             process({"djpeg", "-outfile", "/dev/null", photo.string()}),
+             process({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", photo.string()}),
+             timed([&] { keep(shown(turnedPath).constBits()); }),
+             timed([&] { keep(shown(largePath).constBits()); })});
     for (const auto& [name, ours] :
          {std::pair{"show photo 48MP in the viewer", &t[0]},
           std::pair{"show photo 48MP tagged to be turned right", &t[3]}}) {
@@ -568,8 +567,8 @@ void photoFigure(const fs::path& folder) {
         screen = held.decoded(screenArea);
     });
     report("show photo 200MP in the viewer", formatSeconds(spread(t[4])),
-           {"peak memory while showing " + megabytes(rise) + ", the file " +
-            megabytes(fileBytes) + atMost(rise, fileBytes + 64e6, megabytes)});
+           {"peak memory while showing " + megabytes(rise) + ", the file " + megabytes(fileBytes) +
+            atMost(rise, fileBytes + 64e6, megabytes)});
 
     const HeldPicture photoHeld = HeldPicture::fromFile(photoPath);
     const auto p = interleavedSeconds(5, {timed([&] { keep(printed(photoHeld).size()); }),

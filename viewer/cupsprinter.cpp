@@ -113,8 +113,8 @@ bool submit(const CupsLibrary& cups, http_t* http, cups_dest_t* dest, cups_dinfo
     cups_option_t* options = nullptr;
     const int optionCount = cups.cupsAddOption(CUPS_MEDIA, media, 0, &options);
     int job = 0;
-    const ipp_status_t created = cups.cupsCreateDestJob(http, dest, info, &job, jobName.constData(),
-                                                        optionCount, options);
+    const ipp_status_t created =
+        cups.cupsCreateDestJob(http, dest, info, &job, jobName.constData(), optionCount, options);
     cups.cupsFreeOptions(optionCount, options);
     return succeeded(created) &&
            cups.cupsStartDestDocument(http, dest, info, job, jobName.constData(), CUPS_FORMAT_PDF,
@@ -140,8 +140,7 @@ bool printOnDefaultPrinter(const HeldPicture& picture, const QString& width, con
         return false;
     const std::unique_ptr<http_t, HttpClose> http(
         cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
-                           cups->cupsEncryption(), 1,
-                           int(secondsLeft(deadline) * 1000), nullptr),
+                           cups->cupsEncryption(), 1, int(secondsLeft(deadline) * 1000), nullptr),
         HttpClose{*cups});
     if (!http)
         return false;

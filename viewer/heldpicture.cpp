@@ -30,7 +30,9 @@ class Reader {
         m_reader.setAutoTransform(true);
     }
     QImageReader* operator->() { return &m_reader; }
-    bool turnsAQuarter() { return m_reader.transformation() & QImageIOHandler::TransformationRotate90; }
+    bool turnsAQuarter() {
+        return m_reader.transformation() & QImageIOHandler::TransformationRotate90;
+    }
 
   private:
     QBuffer m_buffer;
@@ -65,8 +67,8 @@ HeldPicture HeldPicture::fromFile(const QString& path) {
     const QSize stored = reader->size();
     const qint64 pixels = qint64(stored.width()) * stored.height();
     // Qt counts every picture at four bytes a pixel at least.
-    const bool fits = reader->format() == "jpeg" ? pixels <= jpegPixelLimit
-                                                 : pixels * 4 <= limitBytes;
+    const bool fits =
+        reader->format() == "jpeg" ? pixels <= jpegPixelLimit : pixels * 4 <= limitBytes;
     if (!reader->canRead() || stored.isEmpty() || !fits)
         return picture;
     picture.m_size = reader.turnsAQuarter() ? stored.transposed() : stored;

@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -248,7 +248,7 @@ void PictureLoadingTest::refusesAFileWhoseOpenWouldWait() {
 void PictureLoadingTest::countsTheScansOfAJpeg_data() {
     QTest::addColumn<QStringList>("cjpeg"); // options
     QTest::addColumn<QByteArray>("script"); // a scan script, for -scans
-    QTest::addColumn<int>("repeats"); // of the last scan, spliced in after it
+    QTest::addColumn<int>("repeats");       // of the last scan, spliced in after it
     QTest::addColumn<int>("scans");
     QTest::addColumn<bool>("loads");
     QTest::newRow("baseline") << QStringList() << QByteArray() << 0 << 1 << true;
@@ -305,12 +305,12 @@ void PictureLoadingTest::decodesAtTheSizeAsked_data() {
     QTest::addColumn<QSizeF>("asked");
     QTest::addColumn<QSize>("decoded");
     const QSize photo(4000, 3000);
-    QTest::newRow("the screen's area") << QStringList() << 1 << photo << QSizeF(721, 361)
-                                       << QSize(721, 361);
-    QTest::newRow("a fraction of a pixel more") << QStringList() << 1 << photo
-                                                << QSizeF(720.2, 360.5) << QSize(721, 361);
-    QTest::newRow("never above its own size") << QStringList() << 1 << photo
-                                              << QSizeF(9000, 9000) << photo;
+    QTest::newRow("the screen's area")
+        << QStringList() << 1 << photo << QSizeF(721, 361) << QSize(721, 361);
+    QTest::newRow("a fraction of a pixel more")
+        << QStringList() << 1 << photo << QSizeF(720.2, 360.5) << QSize(721, 361);
+    QTest::newRow("never above its own size")
+        << QStringList() << 1 << photo << QSizeF(9000, 9000) << photo;
     QTest::newRow("turned right, asked upright")
         << QStringList{"-rotate", "-90"} << 6 << photo << QSizeF(721, 361) << QSize(721, 361);
     QTest::newRow("turned right, its own size")
@@ -327,8 +327,8 @@ void PictureLoadingTest::decodesAtTheSizeAsked() {
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));
     const Quarters colours = {qRgb(220, 30, 30), qRgb(30, 180, 60), qRgb(30, 60, 220),
                               qRgb(240, 220, 40)};
-    QVERIFY(runTool(QStringLiteral("convert"), drawQuarters(upright, colours) + stored +
-                                                   QStringList{"-quality", "90", path}));
+    QVERIFY(runTool(QStringLiteral("convert"),
+                    drawQuarters(upright, colours) + stored + QStringList{"-quality", "90", path}));
     QVERIFY(runTool(QStringLiteral("exiftool"),
                     {"-q", "-overwrite_original", "-n",
                      QStringLiteral("-Orientation=%1").arg(orientation), path}));
