@@ -45,5 +45,5 @@ class HeldPicture {
 
   private:
     QByteArray m_bytes;
-    QSize m_size;
+    QSize m_size{0, 0};
 };

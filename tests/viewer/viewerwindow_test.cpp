@@ -258,8 +258,8 @@ void ViewerWindowTest::rememberedPictureWhoseReadWouldWait() {
     // A wait would last until the lease is broken, 45 s by default.
     QCOMPARE_LT(took.elapsed(), 10000);
     QCOMPARE(session.openings().size(), 1);
-    QCOMPARE(QFileInfo(session.openings()[0].presetFile).absoluteFilePath(),
-             QFileInfo(picture).absolutePath());
+    QCOMPARE(session.openings()[0].presetFile, QString());
+    QCOMPARE(session.openings()[0].folder, QFileInfo(picture).absolutePath());
     QVERIFY(shownPicture(viewer).isNull());
     QCOMPARE(QString::fromStdU16String(session.record2()), picture);
 }
