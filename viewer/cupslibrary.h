@@ -3,9 +3,9 @@
 #include <cups/cups.h>
 
 // The libcups functions that printing calls, each named once here for both the member and its
-// look-up, so that the two cannot drift apart. Each is looked up by name in the library the
-// running system has, and called as the headers of the build declare it: a function added here
-// must be declared in those headers too, and in the libcups of every system it runs on.
+// look-up, so that the two cannot drift apart. The names are resolved at run time, in the libcups
+// the system has, while each member takes its type from the declaration in the CUPS headers at
+// build time: a new function needs both, its line here and its declaration there.
 #define CUPS_LIBRARY_FUNCTIONS(F)                                                                  \
     F(cupsAddOption)                                                                               \
     F(cupsCopyDestInfo)                                                                            \

@@ -55,9 +55,9 @@ class Deadline {
     Deadline(int socket, Clock::time_point deadline)
         : m_watch([this, socket, deadline](std::stop_token stop) {
               std::unique_lock lock(m_mutex);
-              if (!m_stopped.wait_until(lock, stop, deadline, [] { return false; }))
-                  if (!stop.stop_requested())
-                      shutdown(socket, SHUT_RDWR);
+              m_stopped.wait_until(lock, stop, deadline, [] { return false; });
+              if (!stop.stop_requested())
+                  shutdown(socket, SHUT_RDWR);
           }) {}
 
   private:

@@ -43,8 +43,8 @@ class Reader {
 // hundred bytes claiming gigabytes would cost that much; such a chunk cannot be read whole
 // anyway, and Qt shows nothing of a PNG cut short.
 bool pngChunksFitTheBytes(const QByteArray& bytes) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
+    QBuffer buffer;
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return pngChunksFit(buffer);
 }
@@ -81,12 +81,13 @@ QImage HeldPicture::decoded(const QSizeF& atLeast) const {
         return {};
     Reader reader(m_bytes);
     // The scaled size counts in the pixels as stored, before the turn.
+    const bool turned = reader.turnsAQuarter();
     QSize size = QSize(int(std::ceil(std::min<double>(atLeast.width(), m_size.width()))),
                        int(std::ceil(std::min<double>(atLeast.height(), m_size.height()))))
                      .expandedTo(QSize(1, 1));
-    if (reader.turnsAQuarter())
+    if (turned)
         size.transpose();
-    if (size != (reader.turnsAQuarter() ? m_size.transposed() : m_size))
+    if (size != (turned ? m_size.transposed() : m_size))
         reader->setScaledSize(size);
     QImage picture = reader->read();
     // Qt draws the pixels as they are, on screen and on paper, which both take as sRGB: a picture

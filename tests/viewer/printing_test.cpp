@@ -1,10 +1,12 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/processmemory.h"
 #include "tests/viewer/printedpage.h"
 #include "viewer/cardprinting.h"
 #include "viewer/heldpicture.h"
@@ -247,8 +249,8 @@ void PrintingTest::printsNothingOnFailure() {
     QVERIFY2(!QFile::exists(pdf), "no page goes out");
 }
 
-// A 200-megapixel phone photo, 16320 x 12240, decodes whole to 800 MB: it is printed from a
-// decode at the printer's resolution, and in the time a far smaller one takes.
+// A 200-megapixel phone photo, 16320 x 12240, decodes whole to 800 MB, over the limit: it is
+// shown from a decode at the screen's size and printed from one at the printer's resolution.
 void PrintingTest::printsA200MegapixelPhotoAtThePrintersResolution() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("photo.jpg"));
@@ -256,8 +258,16 @@ void PrintingTest::printsA200MegapixelPhotoAtThePrintersResolution() {
     grey.fill(0);
     QVERIFY(grey.save(file, "JPEG"));
     grey = QImage();
-    const HeldPicture photo = HeldPicture::fromFile(file);
+    HeldPicture photo;
+    QImage shown;
+    // Shown at the picture area's size: the file's bytes and a decode at 1/8.
+    const std::size_t rise = peakMemoryRise([&] {
+        photo = HeldPicture::fromFile(file);
+        shown = photo.decoded(QSizeF(719, 359));
+    });
     QCOMPARE(photo.size(), QSize(16320, 12240));
+    QCOMPARE(shown.size(), QSize(719, 359));
+    QCOMPARE_LE(rise, std::size_t(QFileInfo(file).size()) + (std::size_t(64) << 20));
     // 200 x 105 mm at 600 dpi.
     QCOMPARE(photo.decoded(QSizeF(4724.4, 2480.4)).size(), QSize(4725, 2481));
 
