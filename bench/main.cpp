@@ -396,11 +396,8 @@ void continuedSearchFigures(const Sample& smaller, const CardText& smallerCards,
            times(growth) + atMost(growth, 2.0));
 }
 
-// Reports the peak resident memory of this process after loading the file, if one is named.
-int reportPeakRss(const char* path) {
-    CardText cards;
-    if (path && cards.loadFile(path) != LoadError::None)
-        return 1;
+// Reports the peak resident memory of this process.
+int reportPeakRss() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("VmHWM:")) {
@@ -408,6 +405,14 @@ int reportPeakRss(const char* path) {
             return 0;
         }
     return 1;
+}
+
+// Reports the peak resident memory of this process after loading the file, if one is named.
+int reportPeakRss(const char* path) {
+    CardText cards;
+    if (path && cards.loadFile(path) != LoadError::None)
+        return 1;
+    return reportPeakRss();
 }
 
 void peakRssFigures(const std::vector<Sample>& samples) {
@@ -462,23 +467,6 @@ void startupFigure(const fs::path& folder, const Sample& s) {
                    "the time")});
 }
 
-// A field of /proc/self/status in bytes (VmRSS, VmHWM).
-double statusBytes(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-            return std::stod(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-// How far the resident memory rose above where it stood while work ran.
-template <class Work> double peakRise(Work&& work) {
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-    const double before = statusBytes("VmRSS");
-    work();
-    return statusBytes("VmHWM") - before;
-}
-
 // The picture area's pixels on screen, 10815 x 5415 twips inside a one-pixel border.
 const QSizeF screenArea(719, 359);
 
@@ -523,6 +511,7 @@ QByteArray printedWhole(const QString& path) {
 // the photo tagged to be turned right as a phone held upright tags it, the same; a 200-megapixel
 // photo (16320 x 12240) shown, with the memory it takes; and the 48-megapixel print.
 void photoFigure(const fs::path& folder) {
+    limitPictureMemory(); // as the program does at its start
     const fs::path photo = folder / "photo.jpg";
     const fs::path turned = folder / "turned.jpg";
     const fs::path large = folder / "large.jpg";
@@ -559,15 +548,17 @@ void photoFigure(const fs::path& folder) {
                 versus("djpeg -scale 1/8", formatSeconds(spread(t[2])), eighth, "the time") +
                     atMost(eighth.median, 1.2)});
     }
+    // In a process of its own, against one that shows nothing, so that memory this one took
+    // before and keeps for reuse is not counted as free.
+    const auto peak = [](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"/proc/self/exe", "--peak-rss-photo"});
+        return std::stod(runProcess(argv).output);
+    };
     const double fileBytes = double(fs::file_size(large));
-    HeldPicture held;
-    QImage screen;
-    const double rise = peakRise([&] {
-        held = HeldPicture::fromFile(largePath);
-        screen = held.decoded(screenArea);
-    });
+    const double rise = peak({large.string()}) - peak({});
     report("show photo 200MP in the viewer", formatSeconds(spread(t[4])),
-           {"peak memory while showing " + megabytes(rise) + ", the file " + megabytes(fileBytes) +
+           {"peak memory while showing " + megabytes(rise) +
+            " more than showing nothing, the file " + megabytes(fileBytes) +
             atMost(rise, fileBytes + 64e6, megabytes)});
 
     const HeldPicture photoHeld = HeldPicture::fromFile(photoPath);
@@ -612,6 +603,13 @@ void run(const fs::path& folder) {
 int main(int argc, char* argv[]) {
     if (argc >= 2 && std::string_view(argv[1]) == "--peak-rss")
         return reportPeakRss(argc >= 3 ? argv[2] : nullptr);
+    // After showing the photo named, if one is, as the viewer shows it.
+    if (argc >= 2 && std::string_view(argv[1]) == "--peak-rss-photo") {
+        limitPictureMemory();
+        if (argc >= 3 && shown(QString::fromLocal8Bit(argv[2])).isNull())
+            return 1;
+        return reportPeakRss();
+    }
 
     std::string pattern = (fs::temp_directory_path() / "cardbench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

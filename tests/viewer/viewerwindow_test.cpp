@@ -242,13 +242,17 @@ void ViewerWindowTest::rememberedPicture() {
 }
 
 // The remembered picture is there, but any open of it waits (another program holds a lease on
-// it): the chooser shows its folder, and the confirmed file is refused, both without waiting.
+// it): the chooser opens at once in its folder, and record 2 keeps the path. Without a suffix,
+// Qt's chooser reads a preset file to tell its type. (That the load refuses such a file at once
+// is the picture loading's test.)
 void ViewerWindowTest::rememberedPictureWhoseReadWouldWait() {
     ViewerSession session;
     session.findCard();
-    const QString picture = session.writePicture(QStringLiteral("123.jpg"), QSize(300, 200));
+    const QString picture = session.path(QStringLiteral("123-karte"));
+    QVERIFY(
+        QFile::rename(session.writePicture(QStringLiteral("123.jpg"), QSize(300, 200)), picture));
     session.settings.storeLastPicture(picture.toStdU16String());
-    session.answer({picture});
+    session.answer({std::nullopt});
     const LeaseHolder lease(picture);
     QVERIFY(lease.held());
     QElapsedTimer took;
