@@ -17,6 +17,7 @@
 #include "app/viewerfactory.h"
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
+#include "viewer/heldpicture.h"
 #include "viewer/viewerwindow.h"
 
 int main(int argc, char* argv[]) {
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     fontConfiguration.join();
     QApplication::setStyle(new ProgramStyle);
     useGerman(app);
+    limitPictureMemory();
 
     // The settings live beside the program file, so a copy elsewhere keeps its own; an
     // installed copy keeps them in the user's folder, never below its prefix, even for root.

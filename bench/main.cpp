@@ -16,8 +16,13 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 
 #include "bench/catalogue.h"
@@ -27,7 +32,8 @@
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
 #include "settings/settingsfile.h"
-#include "viewer/pictureloading.h"
+#include "viewer/cardprinting.h"
+#include "viewer/heldpicture.h"
 
 namespace fs = std::filesystem;
 
@@ -393,11 +399,8 @@ void continuedSearchFigures(const Sample& smaller, const CardText& smallerCards,
            times(growth) + atMost(growth, 2.0));
 }
 
-// Reports the peak resident memory of this process after loading the file, if one is named.
-int reportPeakRss(const char* path) {
-    CardText cards;
-    if (path && cards.loadFile(path) != LoadError::None)
-        return 1;
+// Reports the peak resident memory of this process.
+int reportPeakRss() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("VmHWM:")) {
@@ -405,6 +408,14 @@ int reportPeakRss(const char* path) {
             return 0;
         }
     return 1;
+}
+
+// Reports the peak resident memory of this process after loading the file, if one is named.
+int reportPeakRss(const char* path) {
+    CardText cards;
+    if (path && cards.loadFile(path) != LoadError::None)
+        return 1;
+    return reportPeakRss();
 }
 
 void peakRssFigures(const std::vector<Sample>& samples) {
@@ -459,36 +470,108 @@ void startupFigure(const fs::path& folder, const Sample& s) {
                    "the time")});
 }
 
+// The picture area's pixels on screen, 10815 x 5415 twips inside a one-pixel border.
+const QSizeF screenArea(719, 359);
+
+// A picture shown as the viewer shows it: the file read and decoded for the picture area.
+QImage shown(const QString& path) {
+    return HeldPicture::fromFile(path).decoded(screenArea);
+}
+
+// The card printed as the print command draws it, into a PDF in memory, for a 600 dpi printer.
+QByteArray printed(const HeldPicture& picture) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    check(printCard(writer, picture, "200", "105", 600), "printing the photo");
+    return pdf;
+}
+
+// The same as the print command drew it before: the photo decoded whole, drawn at the PDF's
+// own 1200 dpi.
+QByteArray printedWhole(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage whole = reader.read();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double dots = writer.resolution() / 25.4;
+    painter.drawImage(QRectF(20 * dots, 20 * dots, 200 * dots, 105 * dots), whole);
+    painter.end();
+    return pdf;
+}
+
 // A 48-megapixel phone photo (8000 x 6000, about 12 MB at quality 90, as much detail as a
-// photo has) loaded as the viewer loads it, into the picture it holds, against djpeg decoding
-// the same file with the same library and writing nothing. Beside it, Qt's decoding into a
-// picture whose memory is already there, and the photo tagged to be turned right as a phone
-// held upright tags it.
+// photo has) shown as the viewer shows it, against djpeg decoding the same file with the same
+// library, whole and at 1/8 (the entropy decoding that every decode does), writing nothing;
+// the photo tagged to be turned right as a phone held upright tags it, the same; a 200-megapixel
+// photo (16320 x 12240) shown, with the memory it takes; and the 48-megapixel print.
 void photoFigure(const fs::path& folder) {
+    limitPictureMemory(); // as the program does at its start
     const fs::path photo = folder / "photo.jpg";
     const fs::path turned = folder / "turned.jpg";
+    const fs::path large = folder / "large.jpg";
     runProcess({"convert", "-seed", "1", "-size", "8000x6000", "plasma:fractal", "-quality", "90",
                 photo.string()});
     fs::copy_file(photo, turned);
     runProcess({"exiftool", "-q", "-overwrite_original", "-n", "-Orientation=6", turned.string()});
     const QString photoPath = QString::fromStdString(photo.string());
     const QString turnedPath = QString::fromStdString(turned.string());
-    check(loadPicture(photoPath).size() == QSize(8000, 6000), "loading the photo");
-    check(loadPicture(turnedPath).size() == QSize(6000, 8000), "loading the turned photo");
-    QImage ready(8000, 6000, QImage::Format_RGB32);
-    ready.fill(0);
-    const auto t =
-        interleavedSeconds(11, {timed([&] { keep(loadPicture(photoPath).constBits()); }),
-                                process({"djpeg", "-outfile", "/dev/null", photo.string()}),
-                                timed([&] { keep(QImageReader(photoPath).read(&ready)); }),
-                                timed([&] { keep(loadPicture(turnedPath).constBits()); })});
-    const Spread djpeg = spread(roundRatios(t[0], t[1]));
-    report("load photo 48MP into the viewer's picture",
-           formatSeconds(spread(t[0])) + ", " + megabytes(8000.0 * 6000 * 4) + " held",
-           {versus("djpeg", formatSeconds(spread(t[1])), djpeg, "the time") +
-                atMost(djpeg.median, 1.5),
-            "Qt's decoding into a picture already in memory " + formatSeconds(spread(t[2])),
-            "the same photo tagged to be turned right " + formatSeconds(spread(t[3]))});
+    const QString largePath = QString::fromStdString(large.string());
+    {
+        QImageReader reader(photoPath);
+        const QImage big = reader.read().scaled(16320, 12240);
+        check(big.save(largePath, "JPEG", 90), "writing the 200-megapixel photo");
+    }
+    check(shown(photoPath).size() == screenArea.toSize(), "showing the photo");
+    check(HeldPicture::fromFile(turnedPath).size() == QSize(6000, 8000), "the turned photo");
+    check(shown(largePath).size() == screenArea.toSize(), "showing the 200-megapixel photo");
+
+    const auto t = interleavedSeconds(
+        11, {timed([&] { keep(shown(photoPath).constBits()); }),
+             process({"djpeg", "-outfile", "/dev/null", photo.string()}),
+             process({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", photo.string()}),
+             timed([&] { keep(shown(turnedPath).constBits()); }),
+             timed([&] { keep(shown(largePath).constBits()); })});
+    for (const auto& [name, ours] :
+         {std::pair{"show photo 48MP in the viewer", &t[0]},
+          std::pair{"show photo 48MP tagged to be turned right", &t[3]}}) {
+        const Spread whole = spread(roundRatios(*ours, t[1]));
+        const Spread eighth = spread(roundRatios(*ours, t[2]));
+        report(name, formatSeconds(spread(*ours)),
+               {versus("djpeg", formatSeconds(spread(t[1])), whole, "the time") +
+                    atMost(whole.median, 0.6),
+                versus("djpeg -scale 1/8", formatSeconds(spread(t[2])), eighth, "the time") +
+                    atMost(eighth.median, 1.2)});
+    }
+    // In a process of its own, against one that shows nothing, so that memory this one took
+    // before and keeps for reuse is not counted as free.
+    const auto peak = [](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"/proc/self/exe", "--peak-rss-photo"});
+        return std::stod(runProcess(argv).output);
+    };
+    const double fileBytes = double(fs::file_size(large));
+    const double rise = peak({large.string()}) - peak({});
+    report("show photo 200MP in the viewer", formatSeconds(spread(t[4])),
+           {"peak memory while showing " + megabytes(rise) +
+            " more than showing nothing, the file " + megabytes(fileBytes) +
+            atMost(rise, fileBytes + 64e6, megabytes)});
+
+    const HeldPicture photoHeld = HeldPicture::fromFile(photoPath);
+    const auto p = interleavedSeconds(5, {timed([&] { keep(printed(photoHeld).size()); }),
+                                          timed([&] { keep(printedWhole(photoPath).size()); })});
+    const Spread before = spread(roundRatios(p[0], p[1]));
+    report("print photo 48MP at 200 x 105 mm", formatSeconds(spread(p[0])),
+           {versus("the whole photo drawn at 1200 dpi", formatSeconds(spread(p[1])), before,
+                   "the time") +
+            atMost(before.median, 1.0)});
 }
 
 void run(const fs::path& folder) {
@@ -523,6 +606,13 @@ void run(const fs::path& folder) {
 int main(int argc, char* argv[]) {
     if (argc >= 2 && std::string_view(argv[1]) == "--peak-rss")
         return reportPeakRss(argc >= 3 ? argv[2] : nullptr);
+    // After showing the photo named, if one is, as the viewer shows it.
+    if (argc >= 2 && std::string_view(argv[1]) == "--peak-rss-photo") {
+        limitPictureMemory();
+        if (argc >= 3 && shown(QString::fromLocal8Bit(argv[2])).isNull())
+            return 1;
+        return reportPeakRss();
+    }
 
     std::string pattern = (fs::temp_directory_path() / "cardbench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

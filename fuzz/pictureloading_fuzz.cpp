@@ -1,10 +1,9 @@
 // The picture loading on a file of any bytes under any of the names a card picture may have:
-// it never fails but with a null image, never gives a picture beyond the limit, refuses a PNG with
-// a chunk running past the file's end, and otherwise gives what Qt's own reader decodes of the
-// file, turned as its orientation says (then only its size is compared) and, for a file without
-// a colour profile, pixel for pixel. The limit holds for what is decoded, not for what a header
-// claims: a GIF's screen may be far larger than the frame it holds. The chunk walk on its own
-// agrees with the model on every input, also where chunk headers straddle its blocks.
+// it never fails but with a null picture, refuses a PNG with a chunk running past the file's end
+// and a JPEG of more scans than the limit, and otherwise decodes at its own size what Qt's own
+// reader decodes of the file, turned as its orientation says (then only its size is compared)
+// and, for a file without a colour profile, pixel for pixel. The chunk walk on its own agrees
+// with the model on every input, also where chunk headers straddle its blocks.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +21,8 @@
 
 #include "fuzz/models.h"
 #include "fuzz/support.h"
-#include "viewer/pictureloading.h"
+#include "viewer/heldpicture.h"
+#include "viewer/jpegscans.h"
 #include "viewer/pngchunks.h"
 
 namespace {
@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // warnings about broken files would only drown the fuzzer's output.
     qputenv("QT_LOGGING_RULES", "*=false");
     static QCoreApplication application(*argc, *argv);
+    limitPictureMemory();
     return 0;
 }
 
@@ -58,19 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(pngChunksFit(buffer) == !model::pngChunkRunsPastEnd(bytes),
             "the chunk walk disagrees with the model");
 
-    const QImage picture = loadPicture(path);
+    const HeldPicture held = HeldPicture::fromFile(path);
     // Such a chunk would cost Qt's reader the memory it claims.
     if (model::pngChunkRunsPastEnd(bytes)) {
-        require(picture.isNull(), "a PNG with a chunk past the file's end was loaded");
+        require(held.isNull(), "a PNG with a chunk past the file's end was loaded");
         return 0;
     }
-    const qint64 limit = qint64(pictureLimitMb) << 20;
-    require(picture.isNull() ||
-                (!picture.size().isEmpty() && decodedBytes(picture.size()) <= limit),
-            "a loaded picture is empty or beyond the limit");
-    // A second large picture at once would only cost the fuzzer memory.
-    if (decodedBytes(picture.size()) > qint64(64) << 20)
+    if (jpegScans(copy) > jpegScanLimit) {
+        require(held.isNull(), "a JPEG of too many scans was loaded");
         return 0;
+    }
+    // A large picture decoded whole, and a second at once, would only cost the fuzzer memory.
+    if (held.isNull() || decodedBytes(held.size()) > qint64(64) << 20)
+        return 0;
+    const QImage picture = held.decoded(held.size());
     QImageReader reader(path);
     const QImage decoded = reader.read();
     const QImageIOHandler::Transformations turn = reader.transformation();

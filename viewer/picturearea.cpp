@@ -7,16 +7,22 @@ PictureArea::PictureArea(QWidget* parent) : QFrame(parent) {
     setLineWidth(1);
 }
 
-void PictureArea::setPicture(QImage picture) {
+bool PictureArea::setPicture(HeldPicture picture) {
+    // The area is of fixed size; its pixels on screen are what the decode has to fill.
+    QImage shown = picture.decoded(QSizeF(contentsRect().size()) * devicePixelRatioF());
+    if (shown.isNull())
+        return false;
     m_picture = std::move(picture);
+    m_shown = std::move(shown);
     update();
+    return true;
 }
 
 void PictureArea::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (m_picture.isNull())
+    if (m_shown.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(contentsRect(), m_picture);
+    painter.drawImage(contentsRect(), m_shown);
 }

@@ -10,9 +10,9 @@
 #include <QPushButton>
 
 #include "settings/settingsfile.h"
-#include "viewer/cardprinting.h"
+#include "viewer/defaultprinter.h"
+#include "viewer/heldpicture.h"
 #include "viewer/picturearea.h"
-#include "viewer/pictureloading.h"
 #include "widgets/filechooser.h"
 #include "widgets/twips.h"
 
@@ -25,6 +25,16 @@ QList<FilterEntry> pictureFilter(const std::u16string& cardNumber) {
     return {{QStringLiteral("Suchergebnis (*") + card + QStringLiteral("*.jpg)"), {{}, card, jpg}},
             {QStringLiteral("alle Zendolaris (*.jpg)"), {{}, jpg}},
             {QStringLiteral("alle Dateien (*.*)"), {{}, QStringLiteral("."), {}}}};
+}
+
+// "Karte 1026": in the printer's queue each printed card can be told by its number. The number
+// comes from the card data, which may hold anything: only its first word of letters and digits
+// goes in, so that neither a path nor other text of the file reaches the queue.
+QString printJobName(const QString& card) {
+    qsizetype end = 0;
+    while (end < card.size() && end < 32 && card[end].isLetterOrNumber())
+        ++end;
+    return (QStringLiteral("Karte ") + card.left(end)).trimmed();
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
@@ -99,19 +109,20 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ViewerWindow::choosePicture() {
-    m_context.chooser.setFilter(pictureFilter(m_context.cardNumber()));
+    const std::u16string card = m_context.cardNumber();
+    m_context.chooser.setFilter(pictureFilter(card));
     // A cancel or a file that is no picture ends the command quietly and keeps the picture on
     // show. Before the viewer is on screen, the chooser opens over the main window.
     if (!m_context.chooser.showOpen(QStringLiteral("Kartenbild öffnen"), m_context.pictureFolder,
-                                    isVisible() ? this : m_context.mainWindow))
+                                    isVisible() ? this : m_context.chooserParent))
         return;
-    QImage picture = loadPicture(m_context.chooser.fileName());
-    if (!picture.isNull())
-        m_pictureArea->setPicture(std::move(picture));
+    if (m_pictureArea->setPicture(HeldPicture::fromFile(m_context.chooser.fileName())))
+        m_pictureCard = QString::fromStdU16String(card);
 }
 
 void ViewerWindow::printPicture() {
-    if (!printOnDefaultPrinter(m_pictureArea->picture(), m_widthBox->text(), m_heightBox->text()))
+    if (!printOnDefaultPrinter(m_pictureArea->picture(), m_widthBox->text(), m_heightBox->text(),
+                               printJobName(m_pictureCard)))
         QMessageBox::critical(this, QStringLiteral("Druckfehler"),
                               QStringLiteral("Fehler beim Drucken"));
 }

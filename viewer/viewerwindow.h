@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <QString>
+
 #include "widgets/programwindow.h"
 
 class FileChooser;
@@ -22,8 +24,8 @@ struct ViewerContext {
     SettingsFile& settings;
     // The card number of the last hit, asked afresh at every "laden".
     std::function<std::u16string()> cardNumber;
-    // The chooser opens over it while the viewer is not yet on screen.
-    QWidget* mainWindow;
+    // The chooser's parent while the viewer is not yet on screen.
+    QWidget* chooserParent;
 };
 
 // The card viewer: picks the found card's picture through the shared chooser, shows it
@@ -54,10 +56,12 @@ class ViewerWindow : public ProgramWindow {
     void closeViewer();
 
     ViewerContext m_context;
-    PictureArea* m_pictureArea;
-    QPushButton* m_closeButton;
-    QPushButton* m_loadButton;
-    QPushButton* m_printButton;
-    QLineEdit* m_widthBox;
-    QLineEdit* m_heightBox;
+    // The card whose picture is on show, which names the print job.
+    QString m_pictureCard;
+    PictureArea* m_pictureArea = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_loadButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QLineEdit* m_widthBox = nullptr;
+    QLineEdit* m_heightBox = nullptr;
 };

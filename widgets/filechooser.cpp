@@ -4,9 +4,12 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+
+#include "widgets/filewithoutwaiting.h"
 
 namespace {
 
@@ -93,8 +96,12 @@ bool FileChooser::showOpen(const QString& title, const QString& startFolder, QWi
         dialog.setNameFilters(names);
     QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
                      [filter, shown](const QString& name) { filter->select(shown.indexOf(name)); });
+    // Qt reads a preset file to tell its type, on this thread: one whose read would wait is
+    // preset by its folder only.
     if (m_fileName.isEmpty())
         dialog.setDirectory(startFolder);
+    else if (couldWait(m_fileName))
+        dialog.setDirectory(QFileInfo(m_fileName).absolutePath());
     else
         dialog.selectFile(m_fileName);
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -10,8 +11,10 @@
 #include <QtEndian>
 
 #include "tests/processmemory.h"
+#include "tests/viewer/leaseholder.h"
 #include "tests/viewer/quarters.h"
-#include "viewer/pictureloading.h"
+#include "viewer/heldpicture.h"
+#include "viewer/jpegscans.h"
 #include "viewer/pngchunks.h"
 
 namespace {
@@ -115,6 +118,43 @@ class CountingBuffer : public QBuffer {
     QByteArray m_bytes;
 };
 
+// The picture as the viewer holds it, decoded at its own full size.
+QImage loadPicture(const QString& path) {
+    const HeldPicture picture = HeldPicture::fromFile(path);
+    return picture.decoded(picture.size());
+}
+
+// A small PNG whose header claims width x height.
+QByteArray claimingPng(quint32 width, quint32 height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    halves(QSize(16, 12)).save(&buffer, "PNG");
+    qToBigEndian(width, bytes.data() + 16);
+    qToBigEndian(height, bytes.data() + 20);
+    qToBigEndian(pngCrc(QByteArrayView(bytes.constData() + 12, 17)), bytes.data() + 29);
+    return bytes;
+}
+
+// A cjpeg scan script for a progressive JPEG of count scans, each sending little: the DC of the
+// three components, then one AC coefficient of one component a scan, its top bits first and one
+// more bit at each later pass. cjpeg takes up to 100.
+QByteArray manyScans(int count) {
+    constexpr int topBit = 10; // libjpeg's largest Al for 8-bit samples
+    QByteArray script = "0,1,2: 0-0, 0, 0;\n";
+    for (int bit = topBit; bit >= 0; --bit)
+        for (int k = 1; k <= 63; ++k)
+            for (int c = 0; c < 3; ++c) {
+                if (script.count('\n') == count)
+                    return script;
+                const int ah = bit == topBit ? 0 : bit + 1;
+                script += QByteArray::number(c) + ": " + QByteArray::number(k) + "-" +
+                          QByteArray::number(k) + ", " + QByteArray::number(ah) + ", " +
+                          QByteArray::number(bit) + ";\n";
+            }
+    return script;
+}
+
 } // namespace
 
 class PictureLoadingTest : public QObject {
@@ -123,8 +163,16 @@ class PictureLoadingTest : public QObject {
   private slots:
     void readsEveryCommonFormat_data();
     void readsEveryCommonFormat();
+    void initTestCase() { limitPictureMemory(); }
     void refusesWhatIsNoUsablePicture_data();
     void refusesWhatIsNoUsablePicture();
+    void refusesAFileWhoseOpenWouldWait();
+    void countsTheScansOfAJpeg_data();
+    void countsTheScansOfAJpeg();
+    void decodesAtTheSizeAsked_data();
+    void decodesAtTheSizeAsked();
+    void keepsWhatWasLoaded();
+    void loadsAScanBeyondQtsDefaultLimit();
     void truncatedJpegShowsWhatDecodes();
     void readsPicturesAsCamerasScannersAndToolsWriteThem_data();
     void readsPicturesAsCamerasScannersAndToolsWriteThem();
@@ -158,9 +206,10 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture_data() {
     QTest::newRow("FIFO, no writer") << "1001.jpg" << QByteArray();
     QTest::newRow("text named jpg") << "text.jpg" << QByteArray("123 ECC 85\r\n");
     QTest::newRow("empty file") << "empty.jpg" << QByteArray("");
-    QTest::newRow("claims 60000 x 60000") << "giant.jpg" << claimingJpeg(60000, 60000);
+    QTest::newRow("JPEG claims 60000 x 60000") << "giant.jpg" << claimingJpeg(60000, 60000);
+    QTest::newRow("JPEG claims just over a gigapixel") << "over.jpg" << claimingJpeg(32769, 32768);
     // Refused by the limit alone: with none it loads as a truncated picture.
-    QTest::newRow("claims just over the limit") << "over.jpg" << claimingJpeg(11600, 11600);
+    QTest::newRow("PNG claims just over the limit") << "over.png" << claimingPng(11600, 11600);
     QTest::newRow("PNG text chunk claims 1.9 GB")
         << "text.png" << pngWithTextChunkClaimingGigabytes();
 }
@@ -181,6 +230,145 @@ void PictureLoadingTest::refusesWhatIsNoUsablePicture() {
     QImage picture;
     QCOMPARE_LE(peakMemoryRise([&] { picture = loadPicture(path); }), std::size_t(32) << 20);
     QVERIFY(picture.isNull());
+}
+
+void PictureLoadingTest::refusesAFileWhoseOpenWouldWait() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("123.jpg"));
+    write(path, jpeg(halves(QSize(60, 40))));
+    const LeaseHolder lease(path);
+    QVERIFY(lease.held());
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(HeldPicture::fromFile(path).isNull());
+    // A wait would last until the lease is broken, 45 s by default.
+    QCOMPARE_LT(took.elapsed(), 5000);
+}
+
+void PictureLoadingTest::countsTheScansOfAJpeg_data() {
+    QTest::addColumn<QStringList>("cjpeg"); // options
+    QTest::addColumn<QByteArray>("script"); // a scan script, for -scans
+    QTest::addColumn<int>("repeats");       // of the last scan, spliced in after it
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("baseline") << QStringList() << QByteArray() << 0 << 1 << true;
+    QTest::newRow("progressive, libjpeg's script")
+        << QStringList{"-progressive"} << QByteArray() << 0 << 10 << true;
+    QTest::newRow("one scan per component")
+        << QStringList() << QByteArray("0;\n1;\n2;\n") << 0 << 3 << true;
+    QTest::newRow("the limit, cjpeg's most")
+        << QStringList() << manyScans(jpegScanLimit) << 0 << jpegScanLimit << true;
+    QTest::newRow("one scan over the limit")
+        << QStringList() << manyScans(jpegScanLimit) << 1 << jpegScanLimit + 1 << false;
+    QTest::newRow("a scan repeated 2000 times")
+        << QStringList{"-progressive"} << QByteArray() << 2000 << 2010 << false;
+}
+
+// Made by cjpeg; a repeated scan costs a pass over the whole picture, so the count is taken from
+// the markers before anything is decoded.
+void PictureLoadingTest::countsTheScansOfAJpeg() {
+    QFETCH(QStringList, cjpeg);
+    QFETCH(QByteArray, script);
+    QFETCH(int, repeats);
+    QFETCH(int, scans);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString ppm = dir.filePath(QStringLiteral("card.ppm"));
+    QVERIFY(runTool(QStringLiteral("convert"),
+                    drawQuarters(QSize(640, 480), {qRgb(170, 40, 40), qRgb(40, 130, 70),
+                                                   qRgb(40, 70, 150), qRgb(245, 235, 205)}) +
+                        QStringList{ppm}));
+    if (!script.isEmpty()) {
+        write(dir.filePath(QStringLiteral("scans.txt")), script);
+        cjpeg << QStringLiteral("-scans") << dir.filePath(QStringLiteral("scans.txt"));
+    }
+    const QString path = dir.filePath(QStringLiteral("card.jpg"));
+    QVERIFY(runTool(QStringLiteral("cjpeg"), cjpeg + QStringList{"-outfile", path, ppm}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // A decoder only warns of a scan that repeats one before it, and decodes it again.
+    const qsizetype last = bytes.lastIndexOf("\xFF\xDA");
+    const qsizetype end = bytes.size() - 2; // the end-of-image marker
+    bytes.insert(end, bytes.mid(last, end - last).repeated(repeats));
+    QVERIFY(file.seek(0));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(jpegScans(bytes), scans);
+    QCOMPARE(!HeldPicture::fromFile(path).isNull(), loads);
+}
+
+void PictureLoadingTest::decodesAtTheSizeAsked_data() {
+    QTest::addColumn<QStringList>("stored"); // ImageMagick's options for the pixels stored
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("upright");
+    QTest::addColumn<QSizeF>("asked");
+    QTest::addColumn<QSize>("decoded");
+    const QSize photo(4000, 3000);
+    QTest::newRow("the screen's area")
+        << QStringList() << 1 << photo << QSizeF(721, 361) << QSize(721, 361);
+    QTest::newRow("a fraction of a pixel more")
+        << QStringList() << 1 << photo << QSizeF(720.2, 360.5) << QSize(721, 361);
+    QTest::newRow("never above its own size")
+        << QStringList() << 1 << photo << QSizeF(9000, 9000) << photo;
+    QTest::newRow("turned right, asked upright")
+        << QStringList{"-rotate", "-90"} << 6 << photo << QSizeF(721, 361) << QSize(721, 361);
+    QTest::newRow("turned right, its own size")
+        << QStringList{"-rotate", "-90"} << 6 << photo << QSizeF(4000, 3000) << photo;
+}
+
+void PictureLoadingTest::decodesAtTheSizeAsked() {
+    QFETCH(QStringList, stored);
+    QFETCH(int, orientation);
+    QFETCH(QSize, upright);
+    QFETCH(QSizeF, asked);
+    QFETCH(QSize, decoded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    const Quarters colours = {qRgb(220, 30, 30), qRgb(30, 180, 60), qRgb(30, 60, 220),
+                              qRgb(240, 220, 40)};
+    QVERIFY(runTool(QStringLiteral("convert"),
+                    drawQuarters(upright, colours) + stored + QStringList{"-quality", "90", path}));
+    QVERIFY(runTool(QStringLiteral("exiftool"),
+                    {"-q", "-overwrite_original", "-n",
+                     QStringLiteral("-Orientation=%1").arg(orientation), path}));
+    const HeldPicture picture = HeldPicture::fromFile(path);
+    QCOMPARE(picture.size(), upright);
+    QImage image;
+    // A decode at the screen's size in the decoder: far less than the whole picture's memory.
+    const std::size_t rise = peakMemoryRise([&] { image = picture.decoded(asked); });
+    QCOMPARE(image.size(), decoded);
+    const Quarters seen = quarterColours(image, image.rect());
+    QVERIFY2(near(seen, colours, 12), qPrintable(describe(seen)));
+    const std::size_t whole = std::size_t(upright.width()) * upright.height() * 4;
+    if (decoded.width() * 4 <= upright.width())
+        QCOMPARE_LT(rise, whole / 4);
+}
+
+// The file's bytes are held: what the file turns into afterwards changes nothing.
+void PictureLoadingTest::keepsWhatWasLoaded() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.jpg"));
+    write(path, jpeg(halves(QSize(60, 40))));
+    const HeldPicture picture = HeldPicture::fromFile(path);
+    write(path, "123 ECC 85\r\n");
+    const QImage image = picture.decoded(picture.size());
+    QCOMPARE(image.size(), QSize(60, 40));
+    QVERIFY(QColor(image.pixel(30, 5)).red() > 200);
+}
+
+// Debian's Qt refuses a picture of over 128 MB, counted at four bytes a pixel: a 6000 x 6000
+// grey PNG scan is 144 MB so counted, and is decoded whole.
+void PictureLoadingTest::loadsAScanBeyondQtsDefaultLimit() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scan.png"));
+    {
+        QImage scan(6000, 6000, QImage::Format_Grayscale8);
+        scan.fill(40);
+        QVERIFY(scan.save(path));
+    }
+    const HeldPicture picture = HeldPicture::fromFile(path);
+    QCOMPARE(picture.decoded(QSizeF(721, 361)).size(), QSize(721, 361));
 }
 
 void PictureLoadingTest::truncatedJpegShowsWhatDecodes() {

@@ -9,10 +9,9 @@
 // scripts that check a printed page.
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const auto origin =
-        argc == 2 ? printableOriginMm(QString::fromLocal8Bit(argv[1])) : std::nullopt;
-    if (!origin)
+    const auto page = argc == 2 ? landscapePage(QString::fromLocal8Bit(argv[1])) : std::nullopt;
+    if (!page)
         return 1;
-    std::printf("%.3f %.3f\n", origin->x(), origin->y());
+    std::printf("%.3f %.3f\n", page->printableOriginMm.x(), page->printableOriginMm.y());
     return 0;
 }

@@ -1,14 +1,17 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/processmemory.h"
 #include "tests/viewer/printedpage.h"
 #include "viewer/cardprinting.h"
-#include "viewer/pictureloading.h"
+#include "viewer/heldpicture.h"
+
+Q_DECLARE_METATYPE(LandscapeTurn)
 
 namespace {
 
@@ -16,6 +19,12 @@ QImage solid(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::black);
     return image;
+}
+
+// A black picture of size as the viewer holds it, from a file in dir.
+HeldPicture held(const QTemporaryDir& dir, QSize size) {
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    return solid(size).save(file) ? HeldPicture::fromFile(file) : HeldPicture();
 }
 
 // A PDF printer as the program sets up a real one, with the paper's printable area starting
@@ -37,11 +46,17 @@ class PrintingTest : public QObject {
     void placesTheCard();
     void refusesSizes_data();
     void refusesSizes();
+    void refusesSizesBeyondTheDevice_data();
+    void refusesSizesBeyondTheDevice();
+    void placesTheLandscapePageByTheQueuesTurn_data();
+    void placesTheLandscapePageByTheQueuesTurn();
+    void refusesUnusablePrintableAreas_data();
+    void refusesUnusablePrintableAreas();
     void printsOnAPdfPage_data();
     void printsOnAPdfPage();
     void printsNothingOnFailure_data();
     void printsNothingOnFailure();
-    void loadsAndPrintsAFullSizeScan();
+    void printsA200MegapixelPhotoAtThePrintersResolution();
 };
 
 void PrintingTest::placesTheCard_data() {
@@ -104,6 +119,65 @@ void PrintingTest::refusesSizes() {
     QVERIFY2(!printArea(QStringLiteral("200"), text, 1200), "as height");
 }
 
+void PrintingTest::refusesSizesBeyondTheDevice_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("dpi");
+    // Numbers, but no size a device can draw: the PDF writer wrapped the first two and wrote
+    // no number for the last.
+    QTest::newRow("1e11, over 2^31 units") << "1e11" << 1200.0;
+    QTest::newRow("1e300") << "1e300" << 1200.0;
+    QTest::newRow("1e-300, rounds to no unit") << "1e-300" << 1200.0;
+    QTest::newRow("just over 2^31 units at 72 dpi") << "757600000" << 72.0;
+    QTest::newRow("under half a unit") << "0.02" << 600.0;
+}
+
+void PrintingTest::refusesSizesBeyondTheDevice() {
+    QFETCH(QString, text);
+    QFETCH(double, dpi);
+    QVERIFY(millimetres(text));
+    QVERIFY2(!printArea(text, QStringLiteral("105"), dpi), "as width");
+    QVERIFY2(!printArea(QStringLiteral("200"), text, dpi), "as height");
+    // The largest and the smallest that are kept.
+    QVERIFY(printArea(QStringLiteral("757500000"), QStringLiteral("105"), 72));
+    QVERIFY(printArea(QStringLiteral("0.03"), QStringLiteral("105"), 600));
+}
+
+void PrintingTest::placesTheLandscapePageByTheQueuesTurn_data() {
+    QTest::addColumn<LandscapeTurn>("turn");
+    QTest::addColumn<QMarginsF>("landscape");
+    // The upright sheet's margins: 1 left, 2 top, 3 right, 4 bottom.
+    QTest::newRow("Plus90: its top-left at the sheet's bottom-left")
+        << LandscapeTurn::Plus90 << QMarginsF(4, 1, 2, 3);
+    QTest::newRow("Minus90: its top-left at the sheet's top-right")
+        << LandscapeTurn::Minus90 << QMarginsF(2, 3, 4, 1);
+}
+
+void PrintingTest::placesTheLandscapePageByTheQueuesTurn() {
+    QFETCH(LandscapeTurn, turn);
+    QFETCH(QMarginsF, landscape);
+    QCOMPARE(landscapeMarginsMm(QMarginsF(1, 2, 3, 4), turn), std::optional(landscape));
+}
+
+void PrintingTest::refusesUnusablePrintableAreas_data() {
+    QTest::addColumn<QMarginsF>("upright");
+    QTest::newRow("empty across") << QMarginsF(100, 10, 110, 10);
+    QTest::newRow("empty down") << QMarginsF(10, 150, 10, 147);
+    QTest::newRow("inverted") << QMarginsF(150, 10, 150, 10);
+    QTest::newRow("a fraction of a millimetre, as a PPD's empty area")
+        << QMarginsF(105.83, 10, 104.07, 10);
+    QTest::newRow("too narrow for the card's corner") << QMarginsF(95, 10, 96, 10);
+    QTest::newRow("beyond the left edge") << QMarginsF(-5, 10, 10, 10);
+    QTest::newRow("beyond the bottom edge") << QMarginsF(10, 10, 10, -1);
+}
+
+void PrintingTest::refusesUnusablePrintableAreas() {
+    QFETCH(QMarginsF, upright);
+    QCOMPARE(landscapeMarginsMm(upright, LandscapeTurn::Plus90), std::nullopt);
+    QCOMPARE(landscapeMarginsMm(upright, LandscapeTurn::Minus90), std::nullopt);
+    // Just room for the card's corner.
+    QVERIFY(landscapeMarginsMm(QMarginsF(95, 10, 94.9, 10), LandscapeTurn::Plus90));
+}
+
 void PrintingTest::printsOnAPdfPage_data() {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QString>("width");
@@ -132,7 +206,7 @@ void PrintingTest::printsOnAPdfPage() {
     const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     setUpPdf(printer, pdf, marginMm);
-    QVERIFY(printCard(printer, solid(picture), width, height));
+    QVERIFY(printCard(printer, held(dir, picture), width, height, 600));
     QCOMPARE(printer.resolution(), 1200);
 
     const auto page = measurePdf(pdf);
@@ -149,42 +223,58 @@ void PrintingTest::printsOnAPdfPage() {
 }
 
 void PrintingTest::printsNothingOnFailure_data() {
-    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("picture");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
-    QTest::newRow("empty picture area") << QImage() << "200"
+    QTest::newRow("empty picture area") << QSize() << "200"
                                         << "105";
-    QTest::newRow("width abc") << solid(QSize(40, 20)) << "abc"
+    QTest::newRow("width abc") << QSize(40, 20) << "abc"
                                << "105";
-    QTest::newRow("height empty") << solid(QSize(40, 20)) << "200"
+    QTest::newRow("height empty") << QSize(40, 20) << "200"
                                   << "";
+    QTest::newRow("width 1e11") << QSize(40, 20) << "1e11"
+                                << "105";
 }
 
 void PrintingTest::printsNothingOnFailure() {
-    QFETCH(QImage, picture);
+    QFETCH(QSize, picture);
     QFETCH(QString, width);
     QFETCH(QString, height);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     setUpPdf(printer, pdf, 0);
-    QVERIFY(!printCard(printer, picture, width, height));
+    QVERIFY(!printCard(printer, picture.isValid() ? held(dir, picture) : HeldPicture(), width,
+                       height, 600));
     QVERIFY2(!QFile::exists(pdf), "no page goes out");
 }
 
-// 9000 x 9000 decodes to 310 MB, over the 128 MB that Debian's Qt allows by default.
-void PrintingTest::loadsAndPrintsAFullSizeScan() {
-    QImageReader::setAllocationLimit(128);
+// A 200-megapixel phone photo, 16320 x 12240, decodes whole to 800 MB, over the limit: it is
+// shown from a decode at the screen's size and printed from one at the printer's resolution.
+void PrintingTest::printsA200MegapixelPhotoAtThePrintersResolution() {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("scan.jpg"));
-    QVERIFY(solid(QSize(9000, 9000)).save(file, "JPEG"));
-    const QImage scan = loadPicture(file);
-    QCOMPARE(scan.size(), QSize(9000, 9000));
+    const QString file = dir.filePath(QStringLiteral("photo.jpg"));
+    QImage grey(16320, 12240, QImage::Format_Grayscale8);
+    grey.fill(0);
+    QVERIFY(grey.save(file, "JPEG"));
+    grey = QImage();
+    HeldPicture photo;
+    QImage shown;
+    // Shown at the picture area's size: the file's bytes and a decode at 1/8.
+    const std::size_t rise = peakMemoryRise([&] {
+        photo = HeldPicture::fromFile(file);
+        shown = photo.decoded(QSizeF(719, 359));
+    });
+    QCOMPARE(photo.size(), QSize(16320, 12240));
+    QCOMPARE(shown.size(), QSize(719, 359));
+    QCOMPARE_LE(rise, std::size_t(QFileInfo(file).size()) + (std::size_t(64) << 20));
+    // 200 x 105 mm at 600 dpi.
+    QCOMPARE(photo.decoded(QSizeF(4724.4, 2480.4)).size(), QSize(4725, 2481));
 
     const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     setUpPdf(printer, pdf, 0);
-    QVERIFY(printCard(printer, scan, QStringLiteral("200"), QStringLiteral("105")));
+    QVERIFY(printCard(printer, photo, QStringLiteral("200"), QStringLiteral("105"), 600));
     const auto page = measurePdf(pdf);
     QVERIFY(page);
     const QRectF ink = page->inkMm;

@@ -98,8 +98,10 @@ void UprightTest::showsAndPrintsTheCardUpright() {
     QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
 
-    const QImage held = viewer->findChild<PictureArea*>(QStringLiteral("Image1"))->picture();
-    QCOMPARE(held.size(), upright);
+    const HeldPicture& picture =
+        viewer->findChild<PictureArea*>(QStringLiteral("Image1"))->picture();
+    QCOMPARE(picture.size(), upright);
+    const QImage held = picture.decoded(upright);
     const Quarters onScreen = quarterColours(held, held.rect());
     QVERIFY2(near(onScreen, colours, 40), qPrintable(describe(onScreen)));
 

@@ -42,7 +42,8 @@ ViewerSession::ViewerSession(const QByteArray& cards)
     main.load();
 
     chooser().setExec([this](QFileDialog& dialog) {
-        m_openings.append({chooser().filter(), dialog.selectedFiles().value(0), viewerVisible()});
+        m_openings.append({chooser().filter(), dialog.selectedFiles().value(0),
+                           dialog.directory().absolutePath(), viewerVisible()});
         const std::optional<QString> answer =
             m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
         if (!answer)

@@ -31,6 +31,7 @@ class ViewerSession {
     struct Opening {
         QString filter;
         QString presetFile;
+        QString folder;
         bool viewerVisible = false;
     };
 

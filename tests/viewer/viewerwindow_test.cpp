@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 
 #include "app/viewerfactory.h"
 #include "tests/mainwindow/shownfiledialog.h"
+#include "tests/viewer/leaseholder.h"
 #include "tests/viewer/viewersession.h"
 #include "viewer/picturearea.h"
 #include "viewer/viewerwindow.h"
@@ -29,7 +32,7 @@ namespace {
 const QString card123Filter = QStringLiteral(
     "Suchergebnis (*123*.jpg)|*123*.jpg|alle Zendolaris (*.jpg)|*.jpg|alle Dateien (*.*)|*.*");
 
-QImage shownPicture(ViewerWindow* viewer) {
+HeldPicture shownPicture(ViewerWindow* viewer) {
     return viewer->findChild<PictureArea*>(QStringLiteral("Image1"))->picture();
 }
 
@@ -57,6 +60,7 @@ class ViewerWindowTest : public QObject {
     void firstOpening();
     void rememberedPicture_data();
     void rememberedPicture();
+    void rememberedPictureWhoseReadWouldWait();
     void unreadablePictureKeepsTheOldOne_data();
     void unreadablePictureKeepsTheOldOne();
     void storesCardDataChosenWhileOpen();
@@ -237,6 +241,33 @@ void ViewerWindowTest::rememberedPicture() {
     QCOMPARE(QString::fromStdU16String(session.record2()), remembered);
 }
 
+// The remembered picture is there, but any open of it waits (another program holds a lease on
+// it): the chooser opens at once in its folder, and record 2 keeps the path. Without a suffix,
+// Qt's chooser reads a preset file to tell its type. (That the load refuses such a file at once
+// is the picture loading's test.)
+void ViewerWindowTest::rememberedPictureWhoseReadWouldWait() {
+    ViewerSession session;
+    session.findCard();
+    const QString picture = session.path(QStringLiteral("123-karte"));
+    QVERIFY(
+        QFile::rename(session.writePicture(QStringLiteral("123.jpg"), QSize(300, 200)), picture));
+    session.settings.storeLastPicture(picture.toStdU16String());
+    session.answer({std::nullopt});
+    const LeaseHolder lease(picture);
+    QVERIFY(lease.held());
+    QElapsedTimer took;
+    took.start();
+    QPointer<ViewerWindow> viewer = session.openViewer();
+    QVERIFY(viewer);
+    // A wait would last until the lease is broken, 45 s by default.
+    QCOMPARE_LT(took.elapsed(), 10000);
+    QCOMPARE(session.openings().size(), 1);
+    QCOMPARE(session.openings()[0].presetFile, QString());
+    QCOMPARE(session.openings()[0].folder, QFileInfo(picture).absolutePath());
+    QVERIFY(shownPicture(viewer).isNull());
+    QCOMPARE(QString::fromStdU16String(session.record2()), picture);
+}
+
 void ViewerWindowTest::unreadablePictureKeepsTheOldOne_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("missing") << "gone/123.jpg";
@@ -262,12 +293,12 @@ void ViewerWindowTest::unreadablePictureKeepsTheOldOne() {
 
     QPointer<ViewerWindow> viewer = session.openViewer();
     QVERIFY(viewer);
-    const qint64 shown = shownPicture(viewer).cacheKey();
+    const qint64 shown = control<PictureArea>(viewer, "Image1")->shown().cacheKey();
     QVERIFY(!shownPicture(viewer).isNull());
     control<QPushButton>(viewer, "Command2")->click();
     QCOMPARE(session.openings().size(), 2);
     QCOMPARE(session.chooser().fileName(), bad);
-    QCOMPARE(shownPicture(viewer).cacheKey(), shown);
+    QCOMPARE(control<PictureArea>(viewer, "Image1")->shown().cacheKey(), shown);
     QVERIFY2(!QApplication::activeModalWidget(), "no message");
 
     control<QPushButton>(viewer, "Command1")->click();
