@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -176,46 +178,79 @@ void MainWindow::buildMenus() {
             &MainWindow::showAbout);
 }
 
-StartupData readStartup(SettingsFile& settings, QString cardDataFile) {
-    StartupData startup;
-    startup.stored = settings.startupRead().value_or(SettingsFile::Startup{});
-    if (!startup.stored.cardDataPath.empty())
-        startup.remembered = settings.storedPath(startup.stored.cardDataPath);
-    startup.cardDataFile = std::move(cardDataFile);
-    const std::filesystem::path named =
-        startup.cardDataFile.isEmpty()
-            ? startup.remembered
-            : std::filesystem::path(startup.cardDataFile.toStdU16String());
-    startup.loaded = !named.empty() && startup.cards.loadFile(named) == LoadError::None;
-    return startup;
-}
-
 void MainWindow::load(StartupData startup) {
     m_fileChooser.setStartFolder(chooserStartFolder(startup.remembered, m_sampleFolder));
-    if (!startup.loaded)
+    const bool givenFailed =
+        !startup.cardDataFile.empty() && startup.loaded != StartupData::Loaded::Given;
+    if (startup.loaded != StartupData::Loaded::None)
+        takeCards(std::move(startup.cards));
+    if (startup.loaded == StartupData::Loaded::Given)
+        rememberGivenFile(startup.cardDataFile);
+    if (startup.settingsBusy)
+        awaitSettings();
+    else
+        m_spacesAction->setChecked(startup.stored.spacesOption);
+    // A given file that cannot be loaded is asked for, as the load command asks; without one, a
+    // start that has no card data asks once it knows that none is remembered.
+    if (givenFailed || (startup.loaded == StartupData::Loaded::None && !startup.settingsBusy))
         loadCardData();
-    else {
-        m_cards = std::move(startup.cards);
-        if (!startup.cardDataFile.isEmpty())
-            rememberCardDataPath(startup.cardDataFile);
-    }
-    m_spacesAction->setChecked(startup.stored.spacesOption);
     m_lookup.resetPosition();
+}
+
+void MainWindow::awaitSettings() {
+    // Neither state of the option is shown, nor can it be switched, before record 3 is read.
+    m_spacesAction->setCheckable(false);
+    m_spacesAction->setEnabled(false);
+    // Each try is a single one, without a wait (SettingsFile::busy), so the window stays live.
+    m_settingsRetry.setInterval(250);
+    connect(&m_settingsRetry, &QTimer::timeout, this, &MainWindow::takeAwaitedSettings);
+    m_settingsRetry.start();
+}
+
+void MainWindow::takeAwaitedSettings() {
+    // Not while a chooser has the program waiting in it: the first start may need the chooser.
+    if (QApplication::activeModalWidget())
+        return;
+    StartupData startup = readStartup(m_settings);
+    if (startup.settingsBusy)
+        return;
+    m_settingsRetry.stop();
+    m_spacesAction->setCheckable(true);
+    m_spacesAction->setEnabled(true);
+    m_spacesAction->setChecked(startup.stored.spacesOption);
+    // Card data given or chosen meanwhile stays.
+    if (m_cardDataLoaded)
+        return;
+    m_fileChooser.setStartFolder(chooserStartFolder(startup.remembered, m_sampleFolder));
+    if (startup.loaded == StartupData::Loaded::Remembered)
+        takeCards(std::move(startup.cards));
+    else
+        loadCardData();
+}
+
+void MainWindow::takeCards(CardText cards) {
+    m_cards = std::move(cards);
+    m_cardDataLoaded = true;
 }
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this) &&
-        m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) ==
+    if (!m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), this) ||
+        m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
             LoadError::None)
-        rememberCardDataPath(m_fileChooser.fileName());
+        return;
+    m_cardDataLoaded = true;
+    // A path that its record cannot hold is not stored: record 1 keeps the one it holds.
+    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
 }
 
-void MainWindow::rememberCardDataPath(const QString& path) {
-    // A path that its record cannot hold empties the record, so that the next start asks rather
-    // than loading the file this one replaced; an empty record is what a first start leaves.
-    if (m_settings.storeCardDataPath(path.toStdU16String()) == WriteResult::RecordLength)
-        m_settings.storeCardDataPath(u"");
+void MainWindow::rememberGivenFile(const std::filesystem::path& file) {
+    // A name that is not UTF-8 has no text in the program, so none in the code page either.
+    const std::u8string name = file.u8string();
+    const QByteArray bytes(reinterpret_cast<const char*>(name.data()), qsizetype(name.size()));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        m_settings.storeCardDataPath(text.toStdU16String());
 }
 
 void MainWindow::toggleSpacesOption() {

@@ -58,4 +58,6 @@ class ViewerWindow : public ProgramWindow {
     QPushButton* m_printButton;
     QLineEdit* m_widthBox;
     QLineEdit* m_heightBox;
+    // "schließen" writes the chooser's name into record 2.
+    bool m_storesAtClose = true;
 };
