@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QByteArray>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -245,12 +244,12 @@ void MainWindow::loadCardData() {
 }
 
 void MainWindow::rememberGivenFile(const std::filesystem::path& file) {
-    // A name that is not UTF-8 has no text in the program, so none in the code page either.
+    // A name that is not UTF-8 reads with U+FFFD, which the code page lacks, so it is not
+    // stored, as no path is that its record cannot hold.
     const std::u8string name = file.u8string();
-    const QByteArray bytes(reinterpret_cast<const char*>(name.data()), qsizetype(name.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes)
-        m_settings.storeCardDataPath(text.toStdU16String());
+    m_settings.storeCardDataPath(
+        QString::fromUtf8(reinterpret_cast<const char*>(name.data()), qsizetype(name.size()))
+            .toStdU16String());
 }
 
 void MainWindow::toggleSpacesOption() {

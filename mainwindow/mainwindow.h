@@ -88,7 +88,7 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     // as a cancel does.
     void loadCardData();
     void takeCards(CardText cards);
-    // Stores a given file's path in record 1 where it has a text to store.
+    // Stores a given file's path in record 1 where the record can hold it.
     void rememberGivenFile(const std::filesystem::path& file);
     // Reads the start-up records again until another copy lets go of the settings file.
     void awaitSettings();
