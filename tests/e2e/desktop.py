@@ -69,6 +69,17 @@ def shown_window(title):
     return None
 
 
+def open_menu(frame, key, menu):
+    """Opens the menu bar's menu named menu with its access key (alt+key) and waits until it is
+    on screen, so that the next key goes to the menu, not the window."""
+    xdotool("key", f"alt+{key}")
+
+    def shown():
+        popup = find(find(frame, "menu item", menu), "popup menu", "")
+        return popup is not None and has(popup, Atspi.StateType.SHOWING)
+    wait_for(f"the menu {menu}", shown)
+
+
 def text_of(node):
     return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 

@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Atspi, GLib, check, ended, find, has, program_folder,  # noqa: E402
+from desktop import (Atspi, GLib, check, ended, find, has, open_menu, program_folder,  # noqa: E402
                      remember_cards, shown_window, start, string_record, window_id,
                      window_ids, xdotool)
 
@@ -102,12 +102,14 @@ def main():
         xdotool("key", "Return")
         wait_for_announcement(("notification", "nicht gefunden :-("))
         print("ok: nicht gefunden :-( is announced")
+        last_hit = find(frame, "notification", "Karte Nr. 1002: EL 84 / ECC 85")
+        check(last_hit is None or not has(last_hit, Atspi.StateType.SHOWING),
+              "the last hit's notice is gone with the miss")
         xdotool("key", "Return")
         wait_for_announcement(("notification", "nicht gefunden :-("))
         print("ok: and again on the next search that finds nothing")
 
-        xdotool("key", "alt+h")
-        time.sleep(0.3)
+        open_menu(frame, "h", "Hilfe")
         xdotool("key", "i")
         about = wait_for_found("the About window", lambda: shown_window("Info"))
         seen = nodes(about)

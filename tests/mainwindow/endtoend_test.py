@@ -9,12 +9,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Atspi, check, ended, find, has, program_folder, remember_cards,  # noqa: E402
-                     screenshot, shown_window, start, string_record, text_of, wait_for,
-                     window_id, window_ids, xdotool)
+from desktop import (Atspi, check, ended, find, has, open_menu, program_folder,  # noqa: E402
+                     remember_cards, screenshot, shown_window, start, string_record, text_of,
+                     wait_for, window_id, window_ids, xdotool)
 
 CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n"
 
@@ -58,8 +57,7 @@ def main():
         screenshot(window, shot)
 
         # The About window open, the main window closed by its close box: the program ends.
-        xdotool("key", "alt+h")
-        time.sleep(0.3)
+        open_menu(frame, "h", "Hilfe")
         xdotool("key", "i")
         wait_for("the About window", lambda: window_ids("Info"))
         xdotool("windowactivate", "--sync", window)
@@ -78,8 +76,7 @@ def main():
         card = find(frame, "text", "Karte Nr.")
         wait_for("card 1003", lambda: text_of(card) == "1003")
         print("ok: the later start searches the remembered card data")
-        xdotool("key", "alt+d")
-        time.sleep(0.3)
+        open_menu(frame, "d", "Datei")
         xdotool("key", "b")
         ended(process, "&Beenden")
         check(not os.path.exists(os.path.join(elsewhere, "Zendolaris.cfg")),
