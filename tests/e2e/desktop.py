@@ -159,12 +159,13 @@ def remember_cards(work, folder, cards, later_records):
     return settings
 
 
-def start(program, cwd, *launcher):
-    """Starts the program with its accessibility interface on, from the folder cwd; through
-    launcher, when given, a command that takes the program as its last argument."""
+def start(program, cwd, *launcher, args=()):
+    """Starts the program with its accessibility interface on, from the folder cwd, with the
+    arguments args (str or bytes); through launcher, when given, a command that takes the
+    program as its last argument."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    return subprocess.Popen([*launcher, program], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    return subprocess.Popen([*launcher, program, *args], cwd=cwd, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def ended(process, how):
