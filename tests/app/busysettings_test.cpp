@@ -26,15 +26,6 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
-QByteArray settingsBytes(const QString& folder) {
-    QFile file(QDir(folder).filePath("Zendolaris.cfg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Another copy of the program, stopped in the middle of storing picture in record 2 with the
 // settings file locked, as SIGSTOP or a debugger stops it.
 class StoppedCopy {

@@ -17,10 +17,6 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // What the real dialog showed when it came on screen.
 struct Seen {
     QString title;

@@ -23,10 +23,6 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // One start of the program in folder: the settings file there, the main window, and the file
 // chooser's dialog replaced by a user who picks `pick`, or cancels when it is empty; `given` is
 // the card data file named on the command line.
@@ -62,11 +58,6 @@ class Start {
 std::u16string rememberedPath(const QString& folder) {
     SettingsFile settings(fsPath(folder), {});
     return settings.startupRead().value().cardDataPath;
-}
-
-QByteArray settingsBytes(const QString& folder) {
-    QFile file(QDir(folder).filePath("Zendolaris.cfg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const std::u16string exampleText = QString::fromLatin1(exampleCards).toStdU16String();
