@@ -244,8 +244,8 @@ void MainWindow::loadCardData() {
 }
 
 void MainWindow::rememberGivenFile(const std::filesystem::path& file) {
-    // A name that is not UTF-8 reads with U+FFFD, which the code page lacks, so it is not
-    // stored, as no path is that its record cannot hold.
+    // A name that is not UTF-8 reads with U+FFFD, which the code page lacks: like any path that
+    // its record cannot hold, it is not stored, and record 1 keeps the one it holds.
     const std::u8string name = file.u8string();
     m_settings.storeCardDataPath(
         QString::fromUtf8(reinterpret_cast<const char*>(name.data()), qsizetype(name.size()))
