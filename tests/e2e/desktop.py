@@ -162,10 +162,11 @@ def remember_cards(work, folder, cards, later_records):
 def start(program, cwd, *launcher, args=()):
     """Starts the program with its accessibility interface on, from the folder cwd, with the
     arguments args (str or bytes); through launcher, when given, a command that takes the
-    program as its last argument."""
+    program as its last argument. Its standard error is the test's, so that a sanitizer's
+    report shows with a failure."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     return subprocess.Popen([*launcher, program, *args], cwd=cwd, env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL)
 
 
 def ended(process, how):
