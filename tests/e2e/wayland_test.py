@@ -197,8 +197,7 @@ def main():
         wait_for("the About window to close", lambda: not shown_window("Info"))
         print("ok: Esc closes the About window")
 
-        # Weston gives the focus to no window while the one that closed fades out; buttons
-        # still take presses.
+        # Weston gives the focus to no window when one closes; buttons still take presses.
         press(find(frame, "push button", "Anzeigen >>"))
         chooser = wait_for("the chooser", lambda: shown_window("Kartenbild öffnen"))
         name = find(chooser, "text", "Dateiname:")
@@ -221,14 +220,12 @@ def main():
             record2 = f.read()[128:256]
         check(record2[2:2 + int.from_bytes(record2[:2], "little")].decode("cp1252") == picture,
               "Enter runs the viewer's schließen, which remembers the picture")
-        # The main window takes the keys again once Weston has faded the viewer out and given
-        # it the focus; the first key typed then is not lost.
-        wait_for("the focus back in the search box", while_running(
-            process, lambda: has(search, Atspi.StateType.FOCUSED)))
+        # The viewer leaves the screen at once, and Weston gives the main window the focus
+        # then, not after fading the viewer out: the keys typed straight away reach it.
         xdotool("key", "ctrl+a")
         xdotool("type", "--delay", "60", "el84")
-        wait_for("the keys in the search box", lambda: text_of(search) == "el84")
-        print("ok: after schließen the main window takes the first key typed")
+        wait_for("the keys in the search box", lambda: text_of(search) == "el84", 10)
+        print("ok: the first key typed after schließen reaches the main window")
 
         press(find(frame, "menu item", "Beenden"))
         ended(process, "&Beenden")
