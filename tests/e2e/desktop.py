@@ -69,15 +69,25 @@ def shown_window(title):
     return None
 
 
-def open_menu(frame, key, menu):
+def open_menu(frame, key, menu, pump=lambda: None):
     """Opens the menu bar's menu named menu with its access key (alt+key) and waits until it is
-    on screen, so that the next key goes to the menu, not the window."""
-    xdotool("key", f"alt+{key}")
-
+    on screen, so that the next key goes to the menu, not the window; pump runs meanwhile. On a
+    busy machine the access key was seen to go astray: where the menu has not opened after a
+    while, Esc clears the menu bar and the key is pressed again."""
     def shown():
         popup = find(find(frame, "menu item", menu), "popup menu", "")
         return popup is not None and has(popup, Atspi.StateType.SHOWING)
-    wait_for(f"the menu {menu}", shown)
+    for _ in range(3):
+        xdotool("key", f"alt+{key}")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            pump()
+            if shown():
+                return
+            time.sleep(0.1)
+        print(f"note: the menu {menu} did not open; its key is pressed again")
+        xdotool("key", "Escape")
+    sys.exit(f"FAIL: the menu {menu} did not open")
 
 
 def text_of(node):

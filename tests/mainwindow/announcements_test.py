@@ -28,14 +28,19 @@ def on_showing(event):
         announced.append((event.source.get_role_name(), event.source.get_name()))
 
 
+def pump():
+    """Hands the events that have come in to the listener."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for_announcement(expected, seconds=20):
     """Runs the event loop until expected is among the events heard since the last wait;
     returns those events."""
-    context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
+        pump()
         if expected in announced:
             heard = list(announced)
             announced.clear()
@@ -46,11 +51,9 @@ def wait_for_announcement(expected, seconds=20):
 
 def wait_for_found(what, probe, seconds=60):
     """Waits for probe while the event loop runs, so that no event is held back."""
-    context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
+        pump()
         found = probe()
         if found:
             return found
@@ -109,7 +112,7 @@ def main():
         wait_for_announcement(("notification", "nicht gefunden :-("))
         print("ok: and again on the next search that finds nothing")
 
-        open_menu(frame, "h", "Hilfe")
+        open_menu(frame, "h", "Hilfe", pump)
         xdotool("key", "i")
         about = wait_for_found("the About window", lambda: shown_window("Info"))
         seen = nodes(about)

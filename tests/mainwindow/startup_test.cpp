@@ -285,12 +285,12 @@ void StartupTest::pathLengthLimit() {
     QFETCH(QChar, letter);
     QFETCH(bool, remembered);
     QTemporaryDir folder;
-    const QString previous = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
-    SettingsFile earlier(fsPath(folder.path()), {});
-    QCOMPARE(earlier.storeCardDataPath(previous.toStdU16String()), WriteResult::Done);
-    // Below a short folder of its own, so that a long temporary folder leaves room for the path.
+    // The card data below a short folder of its own, whatever the length of the temporary one.
     QTemporaryDir cardFolder(QStringLiteral("/tmp/XXXXXX"));
     QVERIFY(cardFolder.isValid());
+    const QString previous = writeFile(cardFolder.filePath("alt.txt"), "9 ALT\r\n");
+    SettingsFile earlier(fsPath(folder.path()), {});
+    QCOMPARE(earlier.storeCardDataPath(previous.toStdU16String()), WriteResult::Done);
     const QString head = cardFolder.path() + "/";
     const QString tail = "/karten.txt";
     const qsizetype padding = length == 0 ? 8 : length - head.size() - tail.size();
