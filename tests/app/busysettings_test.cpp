@@ -13,11 +13,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/viewerfactory.h"
 #include "mainwindow/mainwindow.h"
+#include "settings/posixfilecalls.h"
 #include "settings/settingsfile.h"
 #include "tests/mainwindow/startedwindow.h"
 #include "tests/settings/childprocess.h"
@@ -56,6 +58,25 @@ class StoppedCopy {
   private:
     pid_t m_pid;
     bool m_stopped = false;
+};
+
+// The viewer on screen, or null.
+QWidget* shownViewer() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"Form3" && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// The real file calls, counting the accesses that wait for the lock.
+class CountedWaits : public PosixFileCalls {
+  public:
+    int lock(int fd, std::chrono::milliseconds wait) override {
+        if (wait > std::chrono::milliseconds(0))
+            ++waits;
+        return PosixFileCalls::lock(fd, wait);
+    }
+    int waits = 0;
 };
 
 } // namespace
@@ -97,7 +118,13 @@ void BusySettingsTest::startWhileAnotherCopyHoldsTheFile() {
     StoppedCopy copy(folder.path(), u"neu.jpg");
     QVERIFY(copy.stopped());
 
-    SettingsFile settings(fsPath(folder.path()), {});
+    // A viewer left open by a failure would keep the next row's window from becoming active.
+    const auto closeViewer = qScopeGuard([] {
+        if (QWidget* viewer = shownViewer())
+            viewer->close();
+    });
+    CountedWaits calls;
+    SettingsFile settings(fsPath(folder.path()), {}, calls);
     MainWindow window(settings, folder.path());
     window.setViewerFactory([&] { return newViewer(window, settings); });
     int chooserShown = 0;
@@ -110,10 +137,9 @@ void BusySettingsTest::startWhileAnotherCopyHoldsTheFile() {
     QAction* option = window.findChild<QAction*>("menü_leerzeichen");
     const auto start = std::chrono::steady_clock::now();
     window.load(given ? fsPath(givenFile) : std::filesystem::path());
+    QVERIFY(std::chrono::steady_clock::now() - start >= lockWait);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
-    const auto shown = std::chrono::steady_clock::now();
-    QVERIFY(shown - start >= lockWait);
 
     QCOMPARE(chooserShown, 0);
     QVERIFY(!option->isCheckable() && !option->isEnabled());
@@ -127,7 +153,8 @@ void BusySettingsTest::startWhileAnotherCopyHoldsTheFile() {
         QVERIFY2(!presetName.endsWith("alt.jpg"), qPrintable(presetName));
     }
     QCOMPARE(settingsBytes(folder.path()), before);
-    QVERIFY(std::chrono::steady_clock::now() - shown < lockWait);
+    // The start-up's read alone waited; every access since tried the lock once.
+    QCOMPARE(calls.waits, 1);
 
     QVERIFY(copy.goOn());
     QTRY_VERIFY_WITH_TIMEOUT(option->isEnabled(), 20000);
@@ -139,10 +166,7 @@ void BusySettingsTest::startWhileAnotherCopyHoldsTheFile() {
     QCOMPARE(chooserShown, remembered ? int(given) : 1);
     if (given) {
         // The viewer whose read failed, closed with nothing chosen in it.
-        QWidget* viewer = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == u"Form3" && top->isVisible())
-                viewer = top;
+        QWidget* viewer = shownViewer();
         QVERIFY(viewer);
         viewer->findChild<QPushButton*>("Command1")->click();
     }
