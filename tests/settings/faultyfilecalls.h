@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <set>
@@ -36,7 +37,7 @@ class FaultyFileCalls : public PosixFileCalls {
 
     int open(const std::filesystem::path& file) override;
     int openForReading(const std::filesystem::path& file) override;
-    int lock(int fd) override;
+    int lock(int fd, std::chrono::milliseconds wait) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;

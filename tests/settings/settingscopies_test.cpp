@@ -101,8 +101,8 @@ TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
 }
 
 // The other copy stops in the middle of its store, holding the lock, as SIGSTOP or a debugger
-// stops it: each access of this copy gives up after the wait and changes nothing, nor does it move
-// to the fallback; when the other goes on, its store lands.
+// stops it: the first access of this copy gives up after the wait, the later ones at once, and
+// none changes anything or moves to the fallback; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
     TempFolder settingsFolder;
     TempFolder fallback;
@@ -129,13 +129,18 @@ TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheW
     const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
         {"start-up read", [&] { return settings.startupRead().has_value(); }},
         {"option toggle", [&] { return settings.storeSpacesOption(false) == WriteResult::Done; }},
+        {"picture read", [&] { return settings.readLastPicture().has_value(); }},
     };
     for (const auto& [name, access] : accesses) {
+        const bool first = name == accesses.front().first;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(access()) << name;
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, lockWait) << name;
-        EXPECT_LT(waited, 2 * lockWait) << name;
+        EXPECT_TRUE(settings.busy()) << name;
+        if (first) {
+            EXPECT_GE(waited, lockWait) << name;
+        }
+        EXPECT_LT(waited, first ? 2 * lockWait : lockWait) << name;
         EXPECT_EQ(readBytes(cfg), before) << name;
         EXPECT_TRUE(std::filesystem::is_empty(fallback.path())) << name;
     }
@@ -151,6 +156,7 @@ TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheW
 
     // The lock is free again, and the file stays where it was.
     EXPECT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
+    EXPECT_FALSE(settings.busy());
     EXPECT_EQ(readBytes(cfg), stored.substr(0, 256) + fromHex("00 00"));
     EXPECT_TRUE(std::filesystem::is_empty(fallback.path()));
 }
