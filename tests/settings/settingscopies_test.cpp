@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,51 +14,10 @@
 #include "tests/settings/childprocess.h"
 #include "tests/settings/faultyfilecalls.h"
 #include "tests/settings/filebytes.h"
+#include "tests/settings/storemany.h"
 #include "tests/settings/tempfolder.h"
 
 namespace {
-
-constexpr int storesEach = 1000;
-
-std::u16string numbered(int n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-// 0 for a record never stored.
-int numberIn(std::u16string_view text) {
-    return text.empty() ? 0 : std::stoi(std::string(text.begin(), text.end()));
-}
-
-enum Outcome { Kept, StoreFailed, ReadFailed, OwnStoreLost, OtherWentBack };
-
-// One copy of the program: stores 1, 2, ... into its record and reads both records after each
-// store; its own must hold what it stored, and the other copy's must never go backwards. Signals
-// interrupt its calls, the wait for the lock too.
-Outcome storeMany(const std::filesystem::path& folder, bool cardData) {
-    FaultyFileCalls calls({.interrupted = true});
-    SettingsFile settings(folder, {}, calls);
-    int othersLast = 0;
-    for (int i = 1; i <= storesEach; ++i) {
-        const std::u16string text = numbered(i);
-        const WriteResult stored =
-            cardData ? settings.storeCardDataPath(text) : settings.storeLastPicture(text);
-        if (stored != WriteResult::Done)
-            return StoreFailed;
-        const auto startup = settings.startupRead();
-        const auto picture = settings.readLastPicture();
-        if (!startup || !picture)
-            return ReadFailed;
-        const int own = numberIn(cardData ? startup->cardDataPath : *picture);
-        const int other = numberIn(cardData ? *picture : startup->cardDataPath);
-        if (own != i)
-            return OwnStoreLost;
-        if (other < othersLast)
-            return OtherWentBack;
-        othersLast = other;
-    }
-    return Kept;
-}
 
 TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
     TempFolder folder;
@@ -74,25 +32,20 @@ TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
             ::close(start[1]);
             char ignored;
             (void)::read(start[0], &ignored, 1);
-            ::_exit(storeMany(folder.path(), cardData));
+            // Signals interrupt its calls, the wait for the lock too.
+            FaultyFileCalls calls({.interrupted = true});
+            ::_exit(storeMany(folder.path(), cardData, calls));
         }
         copies[cardData] = copy;
     }
     ::close(start[0]);
     ::close(start[1]);
 
-    const std::map<int, const char*> outcomes = {
-        {Kept, "kept"},
-        {StoreFailed, "a store failed"},
-        {ReadFailed, "a read failed"},
-        {OwnStoreLost, "its own store was lost"},
-        {OtherWentBack, "the other copy's record went backwards"},
-    };
     for (const auto& [cardData, copy] : copies) {
         int status = 0;
         ASSERT_EQ(::waitpid(copy, &status, 0), copy);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_STREQ(outcomes.at(WEXITSTATUS(status)), "kept")
+        EXPECT_EQ(outcomeText(WEXITSTATUS(status)), "kept")
             << "the copy that stores record " << (cardData ? 1 : 2);
     }
     SettingsFile settings(folder.path(), {});
