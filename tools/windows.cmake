@@ -11,4 +11,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Packages are named by CMAKE_PREFIX_PATH (the cross-built Qt); Qt's host tools are Debian's own.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# The same sources give the same bytes: no time of linking in the programs' and DLLs' headers.
+foreach(kind EXE SHARED MODULE)
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT -Wl,--no-insert-timestamp)
+endforeach()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/with-wine)
