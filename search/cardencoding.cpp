@@ -1,5 +1,6 @@
 #include "search/cardencoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -58,8 +59,9 @@ void decodeUtf8Content(Content& content, std::string_view bytes) {
     }
     // The bytes move to the upper half of a buffer of twice their size and are decoded into it
     // from its start: no character has more 16-bit units than bytes, so the writing never
-    // overtakes the reading.
-    content.text.resize(2 * size);
+    // overtakes the reading. The buffer keeps the skipped byte order mark until the move: after a
+    // mark, two bytes or fewer are fewer than twice their size.
+    content.text.resize(std::max(2 * size, skipped + size));
     std::uint8_t* buffer = content.text.bytes();
     std::memmove(buffer + size, buffer + skipped, size);
     content.length = decodeUtf8({reinterpret_cast<const char*>(buffer + size), size},

@@ -7,35 +7,12 @@
 #include <thread>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "posix/retry.h"
 #include "search/fileparts.h"
 #include "search/lineends.h"
+#include "search/readonlyfile.h"
 #include "search/utf16.h"
 
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 // Eight words tested together, which the compiler turns into a few vector instructions: a text
 // of plain ASCII, the common case, is checked at the speed of the cache.
@@ -72,7 +49,7 @@ std::size_t firstToDecode(const char16_t* text, std::size_t length) {
 // order of its UTF-16 where it starts with a UTF-16 byte order mark; the text is then the bytes
 // after the mark.
 struct CardFile {
-    FileDescriptor file;
+    ReadOnlyFile file;
     std::size_t size = 0;
     std::optional<ByteOrder> utf16;
 
@@ -81,24 +58,24 @@ struct CardFile {
 
 // Opens the file and checks that it is a regular file that the longest text can hold.
 LoadError openCardFile(const std::filesystem::path& path, CardFile& card) {
-    // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
-    card.file = FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (card.file.get() < 0)
+    std::uint64_t size = 0;
+    switch (card.file.open(path, size)) {
+    case ReadOnlyFile::Opened::Yes:
+        break;
+    case ReadOnlyFile::Opened::CannotOpen:
         return LoadError::CannotOpen;
-    struct stat status;
-    if (fstat(card.file.get(), &status) != 0)
+    case ReadOnlyFile::Opened::CannotAsk:
         return LoadError::CannotRead;
-    if (!S_ISREG(status.st_mode))
-        return LoadError::CannotOpen;
+    }
     // Refused before reading, so that a huge file costs no memory. Only a UTF-8 or UTF-16 file
     // could hold fewer characters than bytes; one of over 2 GiB is refused as well.
-    if (std::uint64_t(status.st_size) > maxTextLength)
+    if (size > maxTextLength)
         return LoadError::TooLarge;
-    card.size = std::size_t(status.st_size);
+    card.size = std::size_t(size);
     if (card.size == 0)
         return LoadError::None;
     char mark[2];
-    const ssize_t got = retryInterrupted([&] { return pread(card.file.get(), mark, 2, 0); });
+    const std::ptrdiff_t got = card.file.readAt(mark, 2, 0);
     if (got < 0)
         return LoadError::CannotRead;
     card.utf16 = utf16Mark({mark, std::size_t(got)});
@@ -141,10 +118,8 @@ void readPart(const CardFile& card, std::uint8_t* bytes, std::uint32_t* counts, 
     };
     for (std::size_t at = part.range.start; at < part.range.end;
          at = part.range.start + part.done) {
-        const ssize_t got = retryInterrupted([&] {
-            return pread(card.file.get(), bytes + at, std::min(readPiece, part.range.end - at),
-                         off_t(card.textStart() + at));
-        });
+        const std::ptrdiff_t got = card.file.readAt(
+            bytes + at, std::min(readPiece, part.range.end - at), card.textStart() + at);
         if (got < 0) {
             part.failed = true;
             return;
@@ -226,7 +201,7 @@ template <class Char> LoadError readText(const CardFile& card, Content& content,
 // A file that reports no size although it has content, as those of /proc and of some FUSE file
 // systems do: read on to its end into a buffer that doubles as it fills, as far as the longest
 // text. Its lines are counted afterwards.
-LoadError readUnsized(int fd, Content& content) {
+LoadError readUnsized(const ReadOnlyFile& file, Content& content) {
     PageBuffer buffer(readPiece);
     std::size_t capacity = readPiece, length = 0;
     for (;;) {
@@ -236,8 +211,7 @@ LoadError readUnsized(int fd, Content& content) {
             capacity *= 2;
             buffer.resize(capacity);
         }
-        const ssize_t got =
-            retryInterrupted([&] { return read(fd, buffer.bytes() + length, capacity - length); });
+        const std::ptrdiff_t got = file.readOn(buffer.bytes() + length, capacity - length);
         if (got < 0)
             return LoadError::CannotRead;
         if (got == 0)
@@ -259,7 +233,7 @@ LoadError readCardFile(const std::filesystem::path& path, Content& content, Line
     if (auto error = openCardFile(path, card); error != LoadError::None)
         return error;
     if (card.size == 0)
-        return readUnsized(card.file.get(), content);
+        return readUnsized(card.file, content);
     return card.utf16 ? readText<char16_t>(card, content, index)
                       : readText<std::uint8_t>(card, content, index);
 }

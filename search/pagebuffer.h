@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// A block of fresh memory straight from the system, asked for in huge pages: a large file read
-// into it costs a few page faults instead of one per 4 KB. Pages that are never written take no
-// memory, so a generous size costs nothing. Throws std::bad_alloc when the system refuses.
+// A block of fresh memory straight from the system, on Linux asked for in huge pages: a large
+// file read into it costs a few page faults instead of one per 4 KB. Pages that are never written
+// take no memory, so a generous size costs nothing. Throws std::bad_alloc when the system
+// refuses.
 class PageBuffer {
   public:
     PageBuffer() = default;
@@ -16,9 +17,9 @@ class PageBuffer {
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
 
-    // Makes the block size bytes long, keeping its content up to the smaller of both sizes. The
-    // pages are moved, not copied: growing costs only the pages then written, shrinking gives
-    // the pages beyond the new size back. The data may move.
+    // Makes the block size bytes long, keeping its content up to the smaller of both sizes. On
+    // Linux the pages are moved, not copied: growing costs only the pages then written,
+    // shrinking gives the pages beyond the new size back. The data may move.
     void resize(std::size_t size);
 
     std::uint8_t* bytes() { return static_cast<std::uint8_t*>(m_data); }

@@ -17,6 +17,22 @@ inline CardText loaded(std::string_view bytes) {
     return cards;
 }
 
+// The text that loading makes of bytes: each lone CR and each lone LF becomes CR LF.
+inline std::string withCrLf(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool crBefore = i > 0 && bytes[i - 1] == '\r';
+        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (c == '\n' && !crBefore)
+            text += '\r';
+        text += c;
+        if (c == '\r' && !lfAfter)
+            text += '\n';
+    }
+    return text;
+}
+
 // text(), the character read and the line numbers describe the same characters; a line number is
 // the number of LFs before the offset, and a line starts after the LF that ends the one before.
 inline void expectAgreement(const CardText& cards) {
