@@ -262,7 +262,7 @@ void StartupTest::pathLengthLimit_data() {
     QTest::newRow("126 characters: remembered") << 126 << QChar(u'd') << true;
     QTest::newRow("127 characters: loaded, record 1 emptied") << 127 << QChar(u'd') << false;
     QTest::newRow("a letter outside the code page: loaded, record 1 emptied")
-        << 60 << QChar(u'\u03A9') << false;
+        << 120 << QChar(u'\u03A9') << false;
 }
 
 // A file of earlier cards is remembered; the one loaded now replaces it. Where its path cannot be
