@@ -1,4 +1,5 @@
-"""A page that the print server wrote, as cups-pdf's PDF, rendered and measured."""
+"""A card picture to print, and the page that the print server wrote of it, as cups-pdf's PDF,
+rendered and measured."""
 
 import os
 import re
@@ -13,6 +14,14 @@ MM_PER_PIXEL = 25.4 / DPI
 
 def near(a, b):
     return abs(a - b) < 1
+
+
+def write_picture(path):
+    """A dark card picture with a light caption: everything printed of it counts as ink except
+    the caption, which lies inside, so the ink's box is the picture's box."""
+    subprocess.run(["convert", "-size", "800x420", "xc:#203040", "-fill", "#e0e0e0",
+                    "-pointsize", "120", "-gravity", "center", "-annotate", "+0+0", "K1001",
+                    "-quality", "90", path], check=True)
 
 
 def pages(pdf):

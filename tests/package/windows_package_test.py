@@ -21,7 +21,7 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from desktop import check, string_record, wait_for, window_ids, xdotool  # noqa: E402
-from printedpdf import measure, near, pages  # noqa: E402
+from printedpdf import measure, near, pages, write_picture  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 DRIVE_C = os.path.join(os.environ["WINEPREFIX"], "drive_c")
@@ -52,12 +52,11 @@ def clipboard():
                           text=True).stdout
 
 
-def shown_card():
-    """The card number box's text: the focus moved there from the search box, copied, and
-    moved back."""
+def copied_card():
+    """The card number box's text, copied: the box is fourth in the focus chain after the
+    search box, and the focus stays there."""
     xdotool("key", "--delay", "50", "Tab", "Tab", "Tab", "Tab", "ctrl+a", "ctrl+c")
-    xdotool("key", "--delay", "50", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
-    return clipboard()
+    return wait_for("the card number on the clipboard", clipboard)
 
 
 def printed(out, since):
@@ -92,29 +91,31 @@ def portable(zip_path, work):
     with open(unix_path(f"{folder}\\beispiele\\karten.txt"), "rb") as source:
         with open(unix_path(cards), "wb") as target:
             target.write(source.read())
+    # A dark picture, whose box on the page is all ink.
+    write_picture(unix_path("C:\\Röhren\\1001.jpg"))
     settings = unix_path(f"{folder}\\Zendolaris.cfg")
     # The card data file by its Windows path, in Windows-1252; no picture; the option off.
     with open(settings, "wb") as f:
         f.write(string_record(cards) + string_record("") + b"\0\0")
 
     process = start(f"{folder}\\reriruzazavariv.exe")
-    window = main_window()
+    main_window()
     xdotool("type", "--delay", "60", "ECC 85")
     xdotool("key", "Return")
-    wait_for("card 1001 in the card number box", lambda: shown_card() == "1001")
-    print("ok: ECC 85 and Enter show card 1001")
+    check(copied_card() == "1001", "ECC 85 and Enter show card 1001")
 
     # "Anzeigen >>", before the card number box in the focus chain.
-    xdotool("key", "--delay", "50", "Tab", "Tab", "Tab", "space")
+    xdotool("key", "--delay", "50", "shift+Tab", "space")
     chooser = wait_for("the picture chooser", lambda: window_ids("Kartenbild öffnen"))[0]
     xdotool("windowactivate", "--sync", chooser)
-    xdotool("type", "--delay", "20", f"{folder}\\beispiele\\1001.jpg")
+    # The chooser opens in the card data file's folder, where the picture is.
+    xdotool("type", "--delay", "20", "1001.jpg")
     xdotool("key", "Return")
     viewer = wait_for("the viewer", lambda: window_ids("Viewer"))[0]
     xdotool("windowactivate", "--sync", viewer)
     since = time.time() - 1
-    # "drucken:" is second in the viewer's focus chain, after "schließen" and "laden".
-    xdotool("key", "--delay", "50", "Tab", "space")
+    # The focus is on "schließen"; "laden" and then "drucken:" follow it in the focus chain.
+    xdotool("key", "--delay", "50", "Tab", "Tab", "space")
     written = wait_for("the PDF from the print server",
                        lambda: printed(os.environ["CUPS_PDF_OUT"], since), 120)
     (paper_w, paper_h), (left, top, width, height) = measure(written[0], work)

@@ -20,17 +20,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import (Atspi, check, ended, find, frame_of, has, overlap, press,  # noqa: E402
                      program_folder, remember_cards, screenshot, shown_window, start,
                      string_record, text_of, wait_for, window_id, window_ids, xdotool)
-from printedpdf import measure, near, pages  # noqa: E402
+from printedpdf import measure, near, pages, write_picture  # noqa: E402
 
 CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n"
-
-
-def write_picture(path):
-    """A dark card picture with a light caption: everything printed of it counts as ink except
-    the caption, which lies inside, so the ink's box is the picture's box."""
-    subprocess.run(["convert", "-size", "800x420", "xc:#203040", "-fill", "#e0e0e0",
-                    "-pointsize", "120", "-gravity", "center", "-annotate", "+0+0", "K1001",
-                    "-quality", "90", path], check=True)
 
 
 def printable_origin(tool):
