@@ -1,7 +1,6 @@
 #include "settings/settingsfile.h"
 
-#include <chrono>
-#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/settings/filebytes.h"
+#include "tests/settings/heldlock.h"
 #include "tests/settings/storemany.h"
 #include "tests/settings/tempfolder.h"
 #include "tests/settings/windowscopy.h"
@@ -64,48 +63,18 @@ bool recordsFreeToRead(const std::filesystem::path& file, const std::string& exp
 // access of this copy gives up after the wait and changes nothing, nor does it move to the
 // fallback; the records stay free to read meanwhile; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyHaltedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
-    TempFolder settingsFolder;
-    TempFolder fallback;
-    const auto cfg = settingsFolder.path() / "Zendolaris.cfg";
-    {
-        SettingsFile earlier(settingsFolder.path(), {});
-        ASSERT_EQ(earlier.storeCardDataPath(u"C:\\alt.txt"), WriteResult::Done);
-        ASSERT_EQ(earlier.storeSpacesOption(true), WriteResult::Done);
-    }
-    const std::string before = readBytes(cfg);
-
-    SharedEvent held(L"held"), go(L"go");
-    ProgramCopy holder({L"hold", settingsFolder.path().wstring(), held.name(), go.name()});
+    HeldLock held;
+    SharedEvent halted(L"held"), go(L"go");
+    ProgramCopy holder({L"hold", held.settingsFolder().wstring(), halted.name(), go.name()});
     ASSERT_TRUE(holder.started());
-    ASSERT_TRUE(held.waitFor());
+    ASSERT_TRUE(halted.waitFor());
 
-    EXPECT_TRUE(recordsFreeToRead(cfg, before));
-    SettingsFile settings(settingsFolder.path(), fallback.path());
-    const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
-        {"start-up read", [&] { return settings.startupRead().has_value(); }},
-        {"option toggle", [&] { return settings.storeSpacesOption(false) == WriteResult::Done; }},
-    };
-    for (const auto& [name, access] : accesses) {
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_FALSE(access()) << name;
-        const auto waited = std::chrono::steady_clock::now() - started;
-        EXPECT_GE(waited, lockWait) << name;
-        EXPECT_LT(waited, 2 * lockWait) << name;
-        EXPECT_EQ(readBytes(cfg), before) << name;
-        EXPECT_TRUE(std::filesystem::is_empty(fallback.path())) << name;
-    }
+    EXPECT_TRUE(recordsFreeToRead(held.file(), held.before()));
+    held.expectAccessesGiveUp();
 
     go.set();
     EXPECT_EQ(holder.exitCode(), 0) << "the halted copy's store failed";
-    const std::string stored = before.substr(0, 128) + fromHex("06 00") + "17.jpg" +
-                               std::string(120, '\0') + before.substr(256);
-    EXPECT_EQ(readBytes(cfg), stored);
-    EXPECT_EQ(folderListing(settingsFolder.path()), "Zendolaris.cfg ");
-
-    // The lock is free again, and the file stays where it was.
-    EXPECT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
-    EXPECT_EQ(readBytes(cfg), stored.substr(0, 256) + fromHex("00 00"));
-    EXPECT_TRUE(std::filesystem::is_empty(fallback.path()));
+    held.expectItsStoreLanded();
 }
 
 } // namespace
