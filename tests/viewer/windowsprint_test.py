@@ -1,6 +1,7 @@
 """The card printed through Windows' printing under Wine, into the print server of with-cups:
 measured where it lands on the page, from the printable area's top-left corner as the printer
-reports it, on a queue that prints the whole sheet and on one whose four margins differ.
+reports it, on a queue that prints the whole sheet, on one with US Letter as its default paper
+and on one whose four margins differ.
 
 Usage: windowsprint_test.py HELPER (viewer_windows_print), under with-cups and with-wine."""
 
@@ -49,7 +50,8 @@ def print_on(queue, width_mm, height_mm, work):
 
 # Each queue with where its PPD puts the printable area's top-left corner on the landscape
 # sheet, and a size to print.
-CASES = [("PDF", (0.0, 0.0), 200, 105), ("Odd", (7.06, 3.53), 150, 150)]
+CASES = [("PDF", (0.0, 0.0), 200, 105), ("Letter", (0.0, 0.0), 200, 105),
+         ("Odd", (7.06, 3.53), 150, 150)]
 with tempfile.TemporaryDirectory() as work:
     for queue, ppd_origin, width_mm, height_mm in CASES:
         origin, pdf = print_on(queue, width_mm, height_mm, work)
