@@ -1,13 +1,17 @@
 #include "settings/settingsfile.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "settings/windowsfilecalls.h"
+#include "tests/settings/filebytes.h"
 #include "tests/settings/heldlock.h"
 #include "tests/settings/storemany.h"
 #include "tests/settings/tempfolder.h"
@@ -75,6 +79,44 @@ TEST(SettingsFileCopies, ACopyHaltedWhileHoldingTheLockHoldsUpOthersOnlyForTheWa
     go.set();
     EXPECT_EQ(holder.exitCode(), 0) << "the halted copy's store failed";
     held.expectItsStoreLanded();
+}
+
+// The calls of Windows that tell when the first wait for the lock begins.
+class LockNotingCalls : public WindowsFileCalls {
+  public:
+    SharedEvent waiting{L"waiting"};
+
+    int lock(int fd) override {
+        waiting.set();
+        return WindowsFileCalls::lock(fd);
+    }
+};
+
+// Something else puts a new file in the settings file's place while this copy waits for the lock
+// on the one it opened, as a copy on Linux may through a shared folder: once the lock is free,
+// this copy reads the file that has the name now.
+TEST(SettingsFileCopies, AFileReplacedDuringTheWaitIsOpenedAgain) {
+    HeldLock held;
+    SharedEvent halted(L"held"), go(L"go");
+    ProgramCopy holder({L"hold", held.settingsFolder().wstring(), halted.name(), go.name()});
+    ASSERT_TRUE(holder.started());
+    ASSERT_TRUE(halted.waitFor());
+
+    LockNotingCalls calls;
+    SettingsFile settings(held.settingsFolder(), {}, calls);
+    std::optional<SettingsFile::Startup> read;
+    std::thread reader([&] { read = settings.startupRead(); });
+    const bool waiting = calls.waiting.waitFor();
+    // The old file stays open and locked, under another name.
+    const bool moved =
+        MoveFileExW(held.file().c_str(), (held.settingsFolder() / "alt.cfg").c_str(), 0) != FALSE;
+    writeBytes(held.file(), fromHex("0A 00") + "D:\\neu.txt");
+    go.set();
+    reader.join();
+    ASSERT_TRUE(waiting && moved);
+    EXPECT_EQ(holder.exitCode(), 0) << "the halted copy's store failed";
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->cardDataPath, u"D:\\neu.txt");
 }
 
 } // namespace
