@@ -63,21 +63,38 @@ bool recordsFreeToRead(const std::filesystem::path& file, const std::string& exp
     return locked && read && bytes == expected;
 }
 
+// Another copy, halted in the middle of its store of the picture path "17.jpg" with the lock
+// held, as a debugger halts it, until it is told to go on.
+class HaltedCopy {
+  public:
+    explicit HaltedCopy(const HeldLock& held)
+        : m_copy({L"hold", held.settingsFolder().wstring(), m_halted.name(), m_go.name()}) {}
+
+    bool halted() const { return m_copy.started() && m_halted.waitFor(); }
+    // Lets it go on, and gives its exit code once it has ended.
+    int goOn() {
+        m_go.set();
+        return m_copy.exitCode();
+    }
+
+  private:
+    SharedEvent m_halted{L"held"};
+    SharedEvent m_go{L"go"};
+    ProgramCopy m_copy;
+};
+
 // The other copy halts in the middle of its store, holding the lock, as a debugger halts it: each
 // access of this copy gives up after the wait and changes nothing, nor does it move to the
 // fallback; the records stay free to read meanwhile; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyHaltedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
     HeldLock held;
-    SharedEvent halted(L"held"), go(L"go");
-    ProgramCopy holder({L"hold", held.settingsFolder().wstring(), halted.name(), go.name()});
-    ASSERT_TRUE(holder.started());
-    ASSERT_TRUE(halted.waitFor());
+    HaltedCopy holder(held);
+    ASSERT_TRUE(holder.halted());
 
     EXPECT_TRUE(recordsFreeToRead(held.file(), held.before()));
     held.expectAccessesGiveUp();
 
-    go.set();
-    EXPECT_EQ(holder.exitCode(), 0) << "the halted copy's store failed";
+    EXPECT_EQ(holder.goOn(), 0) << "the halted copy's store failed";
     held.expectItsStoreLanded();
 }
 
@@ -97,10 +114,8 @@ class LockNotingCalls : public WindowsFileCalls {
 // this copy reads the file that has the name now.
 TEST(SettingsFileCopies, AFileReplacedDuringTheWaitIsOpenedAgain) {
     HeldLock held;
-    SharedEvent halted(L"held"), go(L"go");
-    ProgramCopy holder({L"hold", held.settingsFolder().wstring(), halted.name(), go.name()});
-    ASSERT_TRUE(holder.started());
-    ASSERT_TRUE(halted.waitFor());
+    HaltedCopy holder(held);
+    ASSERT_TRUE(holder.halted());
 
     LockNotingCalls calls;
     SettingsFile settings(held.settingsFolder(), {}, calls);
@@ -111,10 +126,9 @@ TEST(SettingsFileCopies, AFileReplacedDuringTheWaitIsOpenedAgain) {
     const bool moved =
         MoveFileExW(held.file().c_str(), (held.settingsFolder() / "alt.cfg").c_str(), 0) != FALSE;
     writeBytes(held.file(), fromHex("0A 00") + "D:\\neu.txt");
-    go.set();
+    EXPECT_EQ(holder.goOn(), 0) << "the halted copy's store failed";
     reader.join();
     ASSERT_TRUE(waiting && moved);
-    EXPECT_EQ(holder.exitCode(), 0) << "the halted copy's store failed";
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->cardDataPath, u"D:\\neu.txt");
 }
