@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // A block of fresh memory straight from the system, on Linux asked for in huge pages: a large
 // file read into it costs a few page faults instead of one per 4 KB. Pages that are never written
@@ -12,8 +13,13 @@ class PageBuffer {
     PageBuffer() = default;
     explicit PageBuffer(std::size_t size);
     ~PageBuffer();
-    PageBuffer(PageBuffer&& other) noexcept;
-    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(PageBuffer&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+    PageBuffer& operator=(PageBuffer&& other) noexcept {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        return *this;
+    }
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
 

@@ -30,12 +30,3 @@ PageBuffer::~PageBuffer() {
     if (m_data != nullptr)
         VirtualFree(m_data, 0, MEM_RELEASE);
 }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-    std::swap(m_data, other.m_data);
-    std::swap(m_size, other.m_size);
-    return *this;
-}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,4 +53,27 @@ inline void expectAgreement(const CardText& cards) {
     }
     EXPECT_EQ(cards.charAt(0), std::nullopt);
     EXPECT_EQ(cards.charAt(cards.length() + 1), std::nullopt);
+}
+
+// The card text that a failed load must leave as it was.
+inline constexpr char previousCards[] = "1001 ECC 85\r\n1002 EL 84";
+inline constexpr char16_t previousText[] = u"1001 ECC 85\r\n1002 EL 84";
+
+// A load of path over a card text of previousCards: the error it gives, the text then held.
+struct LoadCase {
+    const char* name;
+    std::filesystem::path path;
+    LoadError error;
+    std::u16string text;
+};
+
+inline void
+expectLoad(const LoadCase& c,
+           const std::function<LoadError(CardText&, const std::filesystem::path&)>& load) {
+    SCOPED_TRACE(c.name);
+    CardText cards = loaded(previousCards);
+    EXPECT_EQ(load(cards, c.path), c.error);
+    EXPECT_EQ(cards.text(), c.text);
+    EXPECT_EQ(cards.find(u"el 84", 0), std::int32_t(c.text.find(u"EL 84")));
+    expectAgreement(cards);
 }

@@ -59,9 +59,6 @@ int bindSocket(const std::filesystem::path& path) {
     return fd;
 }
 
-const char* const previousCards = "1001 ECC 85\r\n1002 EL 84";
-const char16_t* const previousText = u"1001 ECC 85\r\n1002 EL 84";
-
 } // namespace
 
 // Whatever stands where the card data file should be: the load returns at once, and a failed
@@ -76,13 +73,7 @@ TEST(CardText, LoadFaults) {
     // Over 2^31 - 1 characters, but sparse: it takes no room on the disk.
     const auto huge = writeTempFile("huge.txt", "");
     std::filesystem::resize_file(huge, std::uintmax_t(1) << 31);
-    struct Case {
-        const char* name;
-        std::filesystem::path path;
-        LoadError error;
-        std::u16string text;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"missing", folder / "missing.txt", LoadError::CannotOpen, previousText},
         {"a folder", folder, LoadError::CannotOpen, previousText},
         {"a FIFO", fifo, LoadError::CannotOpen, previousText},
@@ -95,14 +86,8 @@ TEST(CardText, LoadFaults) {
         {"a NUL byte", writeTempFile("nul.txt", std::string_view("1001 A\0B\r\n", 10)),
          LoadError::None, std::u16string(u"1001 A\0B\r\n", 10)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CardText cards = loaded(previousCards);
-        EXPECT_EQ(loadWithin(cards, c.path), c.error);
-        EXPECT_EQ(cards.text(), c.text);
-        EXPECT_EQ(cards.find(u"el 84", 0), std::int32_t(c.text.find(u"EL 84")));
-        expectAgreement(cards);
-    }
+    for (const auto& c : cases)
+        expectLoad(c, loadWithin);
     close(socketFd);
     std::filesystem::remove(huge);
 }

@@ -16,9 +16,6 @@
 
 namespace {
 
-const char* const previousCards = "1001 ECC 85\r\n1002 EL 84";
-const char16_t* const previousText = u"1001 ECC 85\r\n1002 EL 84";
-
 // A file held open by another program for as long as this lives, sharing only what share
 // allows.
 class OpenElsewhere {
@@ -45,26 +42,17 @@ TEST(WindowsCardFile, LoadFaults) {
     // Over 2^31 - 1 characters.
     const auto huge = writeTempFile("huge.txt", "");
     std::filesystem::resize_file(huge, std::uintmax_t(1) << 31);
-    struct Case {
-        const char* name;
-        std::filesystem::path path;
-        LoadError error;
-        std::u16string text;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"missing", folder / "missing.txt", LoadError::CannotOpen, previousText},
         {"a folder", folder, LoadError::CannotOpen, previousText},
         {"the NUL device", L"\\\\.\\NUL", LoadError::CannotOpen, previousText},
         {"beyond 32-bit positions", huge, LoadError::TooLarge, previousText},
         {"empty", writeTempFile("empty.txt", ""), LoadError::None, u""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CardText cards = loaded(previousCards);
-        EXPECT_EQ(cards.loadFile(c.path), c.error);
-        EXPECT_EQ(cards.text(), c.text);
-        expectAgreement(cards);
-    }
+    for (const auto& c : cases)
+        expectLoad(c, [](CardText& cards, const std::filesystem::path& path) {
+            return cards.loadFile(path);
+        });
     std::filesystem::remove(huge);
 }
 

@@ -1,11 +1,8 @@
 #include "settings/settingsfile.h"
 
-#include <chrono>
 #include <csignal>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,7 +10,7 @@
 
 #include "tests/settings/childprocess.h"
 #include "tests/settings/faultyfilecalls.h"
-#include "tests/settings/filebytes.h"
+#include "tests/settings/heldlock.h"
 #include "tests/settings/storemany.h"
 #include "tests/settings/tempfolder.h"
 
@@ -57,55 +54,25 @@ TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
 // stops it: each access of this copy gives up after the wait and changes nothing, nor does it move
 // to the fallback; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
-    TempFolder settingsFolder;
-    TempFolder fallback;
-    const auto cfg = settingsFolder.path() / "Zendolaris.cfg";
-    {
-        SettingsFile earlier(settingsFolder.path(), {});
-        ASSERT_EQ(earlier.storeCardDataPath(u"C:\\alt.txt"), WriteResult::Done);
-        ASSERT_EQ(earlier.storeSpacesOption(true), WriteResult::Done);
-    }
-    const std::string before = readBytes(cfg);
-
+    HeldLock held;
     const pid_t holder = forkChild();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         FaultyFileCalls calls({.stopsAtFirstWrite = true});
-        SettingsFile settings(settingsFolder.path(), {}, calls);
+        SettingsFile settings(held.settingsFolder(), {}, calls);
         ::_exit(settings.storeLastPicture(u"17.jpg") == WriteResult::Done ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
     ASSERT_TRUE(WIFSTOPPED(status));
 
-    SettingsFile settings(settingsFolder.path(), fallback.path());
-    const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
-        {"start-up read", [&] { return settings.startupRead().has_value(); }},
-        {"option toggle", [&] { return settings.storeSpacesOption(false) == WriteResult::Done; }},
-    };
-    for (const auto& [name, access] : accesses) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(access()) << name;
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, lockWait) << name;
-        EXPECT_LT(waited, 2 * lockWait) << name;
-        EXPECT_EQ(readBytes(cfg), before) << name;
-        EXPECT_TRUE(std::filesystem::is_empty(fallback.path())) << name;
-    }
+    held.expectAccessesGiveUp();
 
     ASSERT_EQ(::kill(holder, SIGCONT), 0);
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the stopped copy's store failed";
-    const std::string stored = before.substr(0, 128) + fromHex("06 00") + "17.jpg" +
-                               std::string(120, '\0') + before.substr(256);
-    EXPECT_EQ(readBytes(cfg), stored);
-    EXPECT_EQ(folderListing(settingsFolder.path()), "Zendolaris.cfg ");
-
-    // The lock is free again, and the file stays where it was.
-    EXPECT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
-    EXPECT_EQ(readBytes(cfg), stored.substr(0, 256) + fromHex("00 00"));
-    EXPECT_TRUE(std::filesystem::is_empty(fallback.path()));
+    held.expectItsStoreLanded();
 }
 
 } // namespace

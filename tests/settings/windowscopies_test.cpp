@@ -1,15 +1,18 @@
 #include "settings/settingsfile.h"
 
-#include <chrono>
-#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "settings/windowsfilecalls.h"
 #include "tests/settings/filebytes.h"
+#include "tests/settings/heldlock.h"
 #include "tests/settings/storemany.h"
 #include "tests/settings/tempfolder.h"
 #include "tests/settings/windowscopy.h"
@@ -60,52 +63,74 @@ bool recordsFreeToRead(const std::filesystem::path& file, const std::string& exp
     return locked && read && bytes == expected;
 }
 
+// Another copy, halted in the middle of its store of the picture path "17.jpg" with the lock
+// held, as a debugger halts it, until it is told to go on.
+class HaltedCopy {
+  public:
+    explicit HaltedCopy(const HeldLock& held)
+        : m_copy({L"hold", held.settingsFolder().wstring(), m_halted.name(), m_go.name()}) {}
+
+    bool halted() const { return m_copy.started() && m_halted.waitFor(); }
+    // Lets it go on, and gives its exit code once it has ended.
+    int goOn() {
+        m_go.set();
+        return m_copy.exitCode();
+    }
+
+  private:
+    SharedEvent m_halted{L"held"};
+    SharedEvent m_go{L"go"};
+    ProgramCopy m_copy;
+};
+
 // The other copy halts in the middle of its store, holding the lock, as a debugger halts it: each
 // access of this copy gives up after the wait and changes nothing, nor does it move to the
 // fallback; the records stay free to read meanwhile; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyHaltedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
-    TempFolder settingsFolder;
-    TempFolder fallback;
-    const auto cfg = settingsFolder.path() / "Zendolaris.cfg";
-    {
-        SettingsFile earlier(settingsFolder.path(), {});
-        ASSERT_EQ(earlier.storeCardDataPath(u"C:\\alt.txt"), WriteResult::Done);
-        ASSERT_EQ(earlier.storeSpacesOption(true), WriteResult::Done);
+    HeldLock held;
+    HaltedCopy holder(held);
+    ASSERT_TRUE(holder.halted());
+
+    EXPECT_TRUE(recordsFreeToRead(held.file(), held.before()));
+    held.expectAccessesGiveUp();
+
+    EXPECT_EQ(holder.goOn(), 0) << "the halted copy's store failed";
+    held.expectItsStoreLanded();
+}
+
+// The calls of Windows that tell when the first wait for the lock begins.
+class LockNotingCalls : public WindowsFileCalls {
+  public:
+    SharedEvent waiting{L"waiting"};
+
+    int lock(int fd) override {
+        waiting.set();
+        return WindowsFileCalls::lock(fd);
     }
-    const std::string before = readBytes(cfg);
+};
 
-    SharedEvent held(L"held"), go(L"go");
-    ProgramCopy holder({L"hold", settingsFolder.path().wstring(), held.name(), go.name()});
-    ASSERT_TRUE(holder.started());
-    ASSERT_TRUE(held.waitFor());
+// Something else puts a new file in the settings file's place while this copy waits for the lock
+// on the one it opened, as a copy on Linux may through a shared folder: once the lock is free,
+// this copy reads the file that has the name now.
+TEST(SettingsFileCopies, AFileReplacedDuringTheWaitIsOpenedAgain) {
+    HeldLock held;
+    HaltedCopy holder(held);
+    ASSERT_TRUE(holder.halted());
 
-    EXPECT_TRUE(recordsFreeToRead(cfg, before));
-    SettingsFile settings(settingsFolder.path(), fallback.path());
-    const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
-        {"start-up read", [&] { return settings.startupRead().has_value(); }},
-        {"option toggle", [&] { return settings.storeSpacesOption(false) == WriteResult::Done; }},
-    };
-    for (const auto& [name, access] : accesses) {
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_FALSE(access()) << name;
-        const auto waited = std::chrono::steady_clock::now() - started;
-        EXPECT_GE(waited, lockWait) << name;
-        EXPECT_LT(waited, 2 * lockWait) << name;
-        EXPECT_EQ(readBytes(cfg), before) << name;
-        EXPECT_TRUE(std::filesystem::is_empty(fallback.path())) << name;
-    }
-
-    go.set();
-    EXPECT_EQ(holder.exitCode(), 0) << "the halted copy's store failed";
-    const std::string stored = before.substr(0, 128) + fromHex("06 00") + "17.jpg" +
-                               std::string(120, '\0') + before.substr(256);
-    EXPECT_EQ(readBytes(cfg), stored);
-    EXPECT_EQ(folderListing(settingsFolder.path()), "Zendolaris.cfg ");
-
-    // The lock is free again, and the file stays where it was.
-    EXPECT_EQ(settings.storeSpacesOption(false), WriteResult::Done);
-    EXPECT_EQ(readBytes(cfg), stored.substr(0, 256) + fromHex("00 00"));
-    EXPECT_TRUE(std::filesystem::is_empty(fallback.path()));
+    LockNotingCalls calls;
+    SettingsFile settings(held.settingsFolder(), {}, calls);
+    std::optional<SettingsFile::Startup> read;
+    std::thread reader([&] { read = settings.startupRead(); });
+    const bool waiting = calls.waiting.waitFor();
+    // The old file stays open and locked, under another name.
+    const bool moved =
+        MoveFileExW(held.file().c_str(), (held.settingsFolder() / "alt.cfg").c_str(), 0) != FALSE;
+    writeBytes(held.file(), fromHex("0A 00") + "D:\\neu.txt");
+    EXPECT_EQ(holder.goOn(), 0) << "the halted copy's store failed";
+    reader.join();
+    ASSERT_TRUE(waiting && moved);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->cardDataPath, u"D:\\neu.txt");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The paths of an existing installation on Windows, as its settings file holds them.
+// The settings file of an existing installation on Windows: the paths it holds, and where the
+// settings go when the program folder cannot be written.
 
 #include "settings/settingsfile.h"
 
