@@ -13,6 +13,10 @@ class QString;
 // visible size would be a failure reported as success.
 std::optional<double> millimetres(const QString& text);
 
+// Where the card goes, in millimetres from the top-left of the printable area: 20 mm / 20 mm
+// in, the typed width and height. Nothing when a size text is not a usable size.
+std::optional<QRectF> cardPlaceMm(const QString& width, const QString& height);
+
 // Where the card goes on a device of dpi dots per inch, in device pixels from the top-left of
 // the printable area: 20 mm / 20 mm in, the typed width and height. Nothing when a size text is
 // not a usable size. A size beyond the sheet is kept as typed.

@@ -33,10 +33,12 @@ def unix_path(windows):
 
 
 def wine(*args):
+    """Runs a Windows program to its end, with its output."""
     return subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, capture_output=True)
 
 
 def start(*args):
+    """Starts a Windows program, with no pipe that a program it starts could hold open."""
     return subprocess.Popen(["wine", *args], cwd=tempfile.gettempdir(), stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -151,7 +153,7 @@ def installed(installer):
           "the installed programs list it with its uninstaller")
 
     # The entry starts the program, which at its first start asks for the card data file.
-    wine("start", "/unix", entry[0])
+    start("start", "/unix", entry[0]).wait()
     chooser = wait_for("the card data chooser", lambda: window_ids("Kartendatei öffnen"))[0]
     xdotool("windowactivate", "--sync", chooser)
     xdotool("key", "Escape")
@@ -161,13 +163,14 @@ def installed(installer):
     print("ok: the Start menu entry starts the installed program")
 
     # The uninstaller runs a copy of itself, so its own process ends at once.
-    wine(os.path.join(folder, "Deinstallieren.exe"), "/S")
+    start(os.path.join(folder, "Deinstallieren.exe"), "/S").wait()
+    # It removes itself after every file it installed.
     wait_for("the uninstaller's end",
-             lambda: not os.path.exists(os.path.join(folder, "reriruzazavariv.exe"))
-             and not os.path.exists(entry[0]))
+             lambda: not os.path.exists(os.path.join(folder, "Deinstallieren.exe")))
     left = [os.path.relpath(os.path.join(d, f), folder)
             for d, _, files in os.walk(folder) for f in files]
     check(set(left) <= {"Zendolaris.cfg"}, f"the uninstaller removes every file it installed {left}")
+    check(not os.path.exists(entry[0]), "and the Start menu entry")
     check(wine("reg", "query", key).returncode != 0, "and its entry among the installed programs")
 
 
