@@ -9,9 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fontconfig/fontconfig.h>
-
 #include "app/commandline.h"
+#include "app/fontsetup.h"
 #include "app/germanlanguage.h"
 #include "app/programstyle.h"
 #include "app/viewerfactory.h"
@@ -37,9 +36,9 @@ int main(int argc, char* argv[]) {
     }
     int qtArgc = int(command.qtArguments.size());
     command.qtArguments.push_back(nullptr);
-    // Fontconfig reads its configuration and font caches at the first text of any window, some
-    // 5 ms; read while QApplication connects to the display, it is ready when the window is built.
-    std::jthread fontConfiguration(FcInit);
+    // Read while QApplication connects to the display, the fonts are ready when the window is
+    // built.
+    std::jthread fontConfiguration(readFontConfiguration);
     QApplication app(qtArgc, command.qtArguments.data());
     fontConfiguration.join();
     QApplication::setStyle(new ProgramStyle);

@@ -14,6 +14,8 @@ class SettingsAccess;
 enum class WriteResult { Done, RecordLength, IoFailure };
 
 inline constexpr char settingsFileName[] = "Zendolaris.cfg";
+// The user's own folder of settings, below the system's folder for them.
+inline constexpr char userSettingsFolderName[] = "Zendolaris";
 // The longest path that record 1 or 2 holds, in bytes of Windows-1252, one for each character.
 inline constexpr std::size_t maxStoredPathLength = 126;
 
@@ -80,7 +82,7 @@ class SettingsFile {
     bool m_usingFallback = false;
 };
 
-// "Zendolaris" in the user's configuration folder: XDG_CONFIG_HOME, else ~/.config, the home
-// folder being HOME or, without it, the password database's; empty when no home folder is
-// known, and then there is no fallback.
+// "Zendolaris" in the user's folder of settings: on Windows the roaming application data
+// (%APPDATA%), elsewhere XDG_CONFIG_HOME, else ~/.config, the home folder being HOME or, without
+// it, the password database's; empty when no such folder is known, and then there is no fallback.
 std::filesystem::path userConfigFolder();

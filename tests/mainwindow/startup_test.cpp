@@ -1,10 +1,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +15,7 @@
 
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
+#include "tests/mainwindow/specialfile.h"
 #include "tests/mainwindow/startedwindow.h"
 
 namespace {
@@ -264,7 +262,7 @@ void StartupTest::pathLengthLimit_data() {
     QTest::newRow("126 characters: remembered") << 126 << QChar(u'd') << true;
     QTest::newRow("127 characters: loaded, record 1 emptied") << 127 << QChar(u'd') << false;
     QTest::newRow("a letter outside the code page: loaded, record 1 emptied")
-        << 60 << QChar(u'\u03A9') << false;
+        << 120 << QChar(u'\u03A9') << false;
 }
 
 // A file of earlier cards is remembered; the one loaded now replaces it. Where its path cannot be
@@ -360,34 +358,25 @@ void StartupTest::failedLoadKeepsTheOldCardData_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("a folder") << "folder";
-    QTest::newRow("a FIFO") << "fifo";
-    QTest::newRow("an endless device") << "device";
     QTest::newRow("over 2 GiB") << "huge";
+    for (const auto& [row, kind] : SpecialFile::kinds())
+        QTest::newRow(row) << kind;
 }
 
 void StartupTest::failedLoadKeepsTheOldCardData() {
     QFETCH(QString, kind);
     StartedWindow started;
     const QString bad = started.folder.filePath("neu.txt");
-    const QByteArray badName = QFile::encodeName(bad);
-    // Held open for writing during the load, so that opening the FIFO cannot block.
-    int fifoWriter = -1;
-    const auto closeWriter = qScopeGuard([&fifoWriter] {
-        if (fifoWriter >= 0)
-            ::close(fifoWriter);
-    });
+    std::optional<SpecialFile> special;
     if (kind == "folder") {
         QVERIFY(QDir(started.folder.path()).mkdir("neu.txt"));
-    } else if (kind == "fifo") {
-        QCOMPARE(mkfifo(badName.constData(), 0600), 0);
-        fifoWriter = ::open(badName.constData(), O_RDWR | O_NONBLOCK);
-        QVERIFY(fifoWriter >= 0);
-    } else if (kind == "device") {
-        QVERIFY(QFile::link("/dev/zero", bad));
     } else if (kind == "huge") {
         // Sparse: no disk space is used.
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 31) + 1));
+    } else if (kind != "missing") {
+        special.emplace(kind, bad);
+        QVERIFY(special->made());
     }
     const QByteArray before = settingsBytes(started.folder.path());
     started.window.fileChooser().setExec([&bad](QFileDialog& dialog) {
