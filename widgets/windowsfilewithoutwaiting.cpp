@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "widgets/regularfilereads.h"
+
 namespace {
 
 // A file on a disk opened for reading, shared in every way, closed again with it; none for a
@@ -51,28 +53,11 @@ class RegularFile {
 } // namespace
 
 bool couldWait(const QString& path) {
-    if (GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16())) ==
-        INVALID_FILE_ATTRIBUTES)
-        return false;
-    const RegularFile file(path);
-    char byte;
-    return !file.isOpen() || file.read(&byte, 1) < 0;
+    return GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16())) !=
+               INVALID_FILE_ATTRIBUTES &&
+           !firstByteReads(RegularFile(path));
 }
 
 std::optional<QByteArray> readWithoutWaiting(const QString& path, qint64 limit) {
-    const RegularFile file(path);
-    if (!file.isOpen() || file.size() > limit)
-        return std::nullopt;
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < bytes.size()) {
-        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
-        if (read < 0)
-            return std::nullopt;
-        if (read == 0)
-            break;
-        got += read;
-    }
-    bytes.truncate(got);
-    return bytes;
+    return readWhole(RegularFile(path), limit);
 }
