@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -60,7 +62,7 @@ CommandLine misuse(std::string error) {
 CommandLine parseCommandLine(int argc, char* argv[]) {
     CommandLine command;
     if (argc > 0)
-        command.qtArguments.push_back(argv[0]);
+        command.qtArguments.emplace_back(argv[0]);
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -68,7 +70,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         if (!isOption) {
             if (!command.cardDataFile.empty())
                 return misuse("nur eine Kartendatei, nicht auch „" + std::string(argument) + "“");
-            command.cardDataFile = argument;
+            command.cardDataFile = std::filesystem::path(argument);
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "-h" || argument == "--help") {
@@ -76,11 +78,15 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         } else if (argument == "--version") {
             command.request = CommandLine::Request::Version;
         } else if (const QtOption* option = qtOption(argument)) {
-            command.qtArguments.push_back(argv[i]);
-            if (option->takesValue && argument.find('=') == std::string_view::npos) {
+            const std::size_t equals =
+                option->takesValue ? argument.find('=') : std::string_view::npos;
+            command.qtArguments.emplace_back(argument.substr(0, equals));
+            if (equals != std::string_view::npos) {
+                command.qtArguments.emplace_back(argument.substr(equals + 1));
+            } else if (option->takesValue) {
                 if (++i == argc)
                     return misuse("„" + std::string(argument) + "“ braucht einen Wert");
-                command.qtArguments.push_back(argv[i]);
+                command.qtArguments.emplace_back(argv[i]);
             }
         } else {
             return misuse("unbekannte Option „" + std::string(argument) + "“");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@ struct CommandLine {
     enum class Request { Start, Help, Version, Misuse };
 
     Request request = Request::Start;
-    // The card data file to start with; empty when none was given.
-    std::string cardDataFile;
-    // The program's name and Qt's own options with their values (-platform xcb, -style=Fusion),
-    // in their order, for QApplication; they point into the arguments parsed.
-    std::vector<char*> qtArguments;
+    // The card data file to start with, by its bytes, whatever their encoding; empty when none
+    // was given.
+    std::filesystem::path cardDataFile;
+    // The program's name and Qt's own options with their values, in their order, for
+    // QApplication; an option written with its value (-platform=xcb) comes as two arguments,
+    // the only form in which Qt reads most of them.
+    std::vector<std::string> qtArguments;
     // What was wrong, for Misuse.
     std::string error;
 };

@@ -2,12 +2,13 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include "app/commandline.h"
 #include "app/fontsetup.h"
@@ -15,9 +16,30 @@
 #include "app/programstyle.h"
 #include "app/viewerfactory.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
 #include "settings/settingsfile.h"
 #include "viewer/heldpicture.h"
 #include "viewer/viewerwindow.h"
+
+namespace {
+
+// A thread running work, or none where the system gives no thread.
+template <class Work> std::jthread startThread(Work work) {
+    try {
+        return std::jthread(work);
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
+// The file's path from the root, by its bytes; as given where the current folder has gone.
+std::filesystem::path fullPath(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(file, error);
+    return file.empty() || error ? file : full.lexically_normal();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     CommandLine command = parseCommandLine(argc, argv);
@@ -34,13 +56,19 @@ int main(int argc, char* argv[]) {
     case CommandLine::Request::Start:
         break;
     }
-    int qtArgc = int(command.qtArguments.size());
-    command.qtArguments.push_back(nullptr);
+    std::vector<char*> qtArguments;
+    for (std::string& argument : command.qtArguments)
+        qtArguments.push_back(argument.data());
+    int qtArgc = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
     // Read while QApplication connects to the display, the fonts are ready when the window is
-    // built.
-    std::jthread fontConfiguration(readFontConfiguration);
-    QApplication app(qtArgc, command.qtArguments.data());
-    fontConfiguration.join();
+    // built. Where no thread can be had (a process limit), this thread does that work itself.
+    std::jthread fontConfiguration = startThread(readFontConfiguration);
+    QApplication app(qtArgc, qtArguments.data());
+    if (fontConfiguration.joinable())
+        fontConfiguration.join();
+    else
+        readFontConfiguration();
     QApplication::setStyle(new ProgramStyle);
     useGerman(app);
     limitPictureMemory();
@@ -53,19 +81,20 @@ int main(int argc, char* argv[]) {
     SettingsFile settings(USER_SETTINGS ? userFolder : programFolder, userFolder);
 
     // Remembered with its full path, as the file chooser gives it.
-    const QString cardDataFile =
-        command.cardDataFile.empty()
-            ? QString()
-            : QFileInfo(QFile::decodeName(command.cardDataFile.c_str())).absoluteFilePath();
+    const std::filesystem::path cardDataFile = fullPath(command.cardDataFile);
     // The card data loads while the window is built; the window takes it before it is shown.
-    std::future<StartupData> startup =
-        std::async(std::launch::async, readStartup, std::ref(settings), cardDataFile);
+    std::future<StartupData> startup;
+    try {
+        startup = std::async(std::launch::async, readStartup, std::ref(settings), cardDataFile);
+    } catch (const std::system_error&) {
+        // read below, once the window is built
+    }
     // SAMPLE_FOLDER is absolute for a copy in the build tree, else relative to the program.
     const QString sampleFolder = QDir::cleanPath(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SAMPLE_FOLDER)));
     MainWindow mainWindow(settings, sampleFolder);
     mainWindow.setViewerFactory([&] { return newViewer(mainWindow, settings); });
-    mainWindow.load(startup.get());
+    mainWindow.load(startup.valid() ? startup.get() : readStartup(settings, cardDataFile));
     mainWindow.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -59,11 +60,17 @@ QString chooserStartFolder(const std::filesystem::path& cardDataFile, const QStr
     return QDir::homePath();
 }
 
-// The card data file that the start-up loads: the one given, else the remembered one.
-std::filesystem::path startupCardDataFile(const StartupData& startup) {
-    return startup.cardDataFile.isEmpty()
-               ? startup.remembered
-               : std::filesystem::path(startup.cardDataFile.toStdU16String());
+// The card data file that the start-up loaded; empty when it loaded none.
+std::filesystem::path loadedFile(const StartupData& startup) {
+    switch (startup.loaded) {
+    case StartupData::Loaded::Given:
+        return startup.cardDataFile;
+    case StartupData::Loaded::Remembered:
+        return startup.remembered;
+    case StartupData::Loaded::None:
+        break;
+    }
+    return {};
 }
 
 void raiseWindow(QWidget* window) {
@@ -181,47 +188,87 @@ void MainWindow::buildMenus() {
             &MainWindow::showAbout);
 }
 
-StartupData readStartup(SettingsFile& settings, QString cardDataFile) {
-    StartupData startup;
-    startup.stored = settings.startupRead().value_or(SettingsFile::Startup{});
-    if (!startup.stored.cardDataPath.empty())
-        startup.remembered = settings.storedPath(startup.stored.cardDataPath);
-    startup.cardDataFile = std::move(cardDataFile);
-    const std::filesystem::path named = startupCardDataFile(startup);
-    startup.loaded = !named.empty() && startup.cards.loadFile(named) == LoadError::None;
-    return startup;
+void MainWindow::load(StartupData startup) {
+    takeStartFolders(startup);
+    const bool givenFailed =
+        !startup.cardDataFile.empty() && startup.loaded != StartupData::Loaded::Given;
+    if (startup.loaded != StartupData::Loaded::None)
+        takeCards(std::move(startup.cards));
+    if (startup.loaded == StartupData::Loaded::Given)
+        rememberGivenFile(startup.cardDataFile);
+    if (startup.settingsBusy)
+        awaitSettings();
+    else
+        m_spacesAction->setChecked(startup.stored.spacesOption);
+    // A given file that cannot be loaded is asked for, as the load command asks; without one, a
+    // start that has no card data asks once it knows that none is remembered.
+    if (givenFailed || (startup.loaded == StartupData::Loaded::None && !startup.settingsBusy))
+        loadCardData();
+    m_lookup.resetPosition();
 }
 
-void MainWindow::load(StartupData startup) {
+void MainWindow::awaitSettings() {
+    // Neither state of the option is shown, nor can it be switched, before record 3 is read.
+    m_spacesAction->setCheckable(false);
+    m_spacesAction->setEnabled(false);
+    // Each try is a single one, without a wait (SettingsFile::busy), so the window stays live.
+    m_settingsRetry.setInterval(250);
+    connect(&m_settingsRetry, &QTimer::timeout, this, &MainWindow::takeAwaitedSettings);
+    m_settingsRetry.start();
+}
+
+void MainWindow::takeAwaitedSettings() {
+    // Not while a chooser has the program waiting in it: the first start may need the chooser.
+    if (QApplication::activeModalWidget())
+        return;
+    StartupData startup = readStartup(m_settings);
+    if (startup.settingsBusy)
+        return;
+    m_settingsRetry.stop();
+    m_spacesAction->setCheckable(true);
+    m_spacesAction->setEnabled(true);
+    m_spacesAction->setChecked(startup.stored.spacesOption);
+    // Card data given or chosen meanwhile stays.
+    if (m_cardDataLoaded)
+        return;
+    takeStartFolders(startup);
+    if (startup.loaded == StartupData::Loaded::Remembered)
+        takeCards(std::move(startup.cards));
+    else
+        loadCardData();
+}
+
+void MainWindow::takeStartFolders(const StartupData& startup) {
     // The folders are known before any command can open the chooser.
     m_cardDataStartFolder = chooserStartFolder(startup.remembered, m_sampleFolder);
     // Pictures of a card catalogue usually lie beside it.
-    m_pictureStartFolder = chooserStartFolder(
-        startup.loaded ? startupCardDataFile(startup) : std::filesystem::path(), m_sampleFolder);
-    if (!startup.loaded)
-        loadCardData();
-    else {
-        m_cards = std::move(startup.cards);
-        if (!startup.cardDataFile.isEmpty())
-            rememberCardDataPath(startup.cardDataFile);
-    }
-    m_spacesAction->setChecked(startup.stored.spacesOption);
-    m_lookup.resetPosition();
+    m_pictureStartFolder = chooserStartFolder(loadedFile(startup), m_sampleFolder);
+}
+
+void MainWindow::takeCards(CardText cards) {
+    m_cards = std::move(cards);
+    m_cardDataLoaded = true;
 }
 
 void MainWindow::loadCardData() {
     m_fileChooser.setFilter(cardDataFilter);
-    if (m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), m_cardDataStartFolder, this) &&
-        m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) ==
+    if (!m_fileChooser.showOpen(QStringLiteral("Kartendatei öffnen"), m_cardDataStartFolder,
+                                this) ||
+        m_cards.loadFile(std::filesystem::path(m_fileChooser.fileName().toStdU16String())) !=
             LoadError::None)
-        rememberCardDataPath(m_fileChooser.fileName());
+        return;
+    m_cardDataLoaded = true;
+    // A path that its record cannot hold is not stored: record 1 keeps the one it holds.
+    m_settings.storeCardDataPath(m_fileChooser.fileName().toStdU16String());
 }
 
-void MainWindow::rememberCardDataPath(const QString& path) {
-    // A path that its record cannot hold empties the record, so that the next start asks rather
-    // than loading the file this one replaced; an empty record is what a first start leaves.
-    if (m_settings.storeCardDataPath(path.toStdU16String()) == WriteResult::RecordLength)
-        m_settings.storeCardDataPath(u"");
+void MainWindow::rememberGivenFile(const std::filesystem::path& file) {
+    // A name that is not UTF-8 reads with U+FFFD, which the code page lacks: like any path that
+    // its record cannot hold, it is not stored, and record 1 keeps the one it holds.
+    const std::u8string name = file.u8string();
+    m_settings.storeCardDataPath(
+        QString::fromUtf8(reinterpret_cast<const char*>(name.data()), qsizetype(name.size()))
+            .toStdU16String());
 }
 
 void MainWindow::toggleSpacesOption() {

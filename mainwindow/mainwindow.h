@@ -6,7 +6,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include "mainwindow/startup.h"
 #include "search/cardlookup.h"
 #include "search/cardtext.h"
 #include "search/lookupwindow.h"
@@ -24,22 +26,6 @@ class QPushButton;
 class Notice;
 class SearchBox;
 
-// What the start-up reads before the main window is shown: the settings file's start-up records
-// and the card data file, the one given or else the one they name.
-struct StartupData {
-    SettingsFile::Startup stored;
-    // The remembered card data file, resolved; empty when none is remembered.
-    std::filesystem::path remembered;
-    // The card data file given in place of the remembered one, if any.
-    QString cardDataFile;
-    CardText cards;
-    bool loaded = false;
-};
-
-// Unreadable settings count as a first start. Touches nothing but settings, so that main() can
-// run it on a thread of its own while the window is built.
-StartupData readStartup(SettingsFile& settings, QString cardDataFile = {});
-
 // The main window: search box, result boxes, search and viewer buttons, menus, the card text and
 // the program's one file chooser. A QDialog so that Enter presses the default button; it lives
 // for the whole run, and closing it ends the program.
@@ -53,19 +39,25 @@ class MainWindow : public ProgramWindow, public LookupWindow {
 
     // The start-up: card data and spaces option from the settings file, before the window is
     // shown. Never ends the program: what cannot be loaded is asked for as on a first start.
-    // A cardDataFile given is loaded and remembered in place of the remembered one, as the load
-    // command does with a chosen file.
-    void load(const QString& cardDataFile = {}) { load(readStartup(m_settings, cardDataFile)); }
+    // A cardDataFile given is then loaded as the load command loads a chosen file, the
+    // remembered one kept where it fails and the chooser is cancelled. While another copy holds
+    // the settings file, the window shows no state of the spaces option and asks for no card
+    // data until it has read them.
+    void load(const std::filesystem::path& cardDataFile = {}) {
+        load(readStartup(m_settings, cardDataFile));
+    }
     // The same with what readStartup has read already.
     void load(StartupData startup);
 
     const std::u16string& cardNumber() const { return m_lookup.state().card; }
-    const SearchState& searchState() const { return m_lookup.state(); }
-    const CardText& cards() const { return m_cards; }
     FileChooser& fileChooser() { return m_fileChooser; }
     // Where the viewer's chooser opens while the chooser holds no file name: the folder of the
     // card data that the start-up loaded, else the sample catalogue's, else the home folder.
     const QString& pictureStartFolder() const { return m_pictureStartFolder; }
+
+    // For the tests: what the window holds.
+    const SearchState& searchState() const { return m_lookup.state(); }
+    const CardText& cards() const { return m_cards; }
 
     // Creates the viewer on "Anzeigen >>" while none is open, its opening steps done; an open
     // one is only raised.
@@ -95,9 +87,17 @@ class MainWindow : public ProgramWindow, public LookupWindow {
   private:
     void buildControls();
     void buildMenus();
+    // The load command. A file that cannot be loaded ends it quietly and keeps the old card text,
+    // as a cancel does.
     void loadCardData();
-    // Stores path in record 1, or empties the record where the path does not fit.
-    void rememberCardDataPath(const QString& path);
+    // The chooser's start folders from what the start-up read and loaded.
+    void takeStartFolders(const StartupData& startup);
+    void takeCards(CardText cards);
+    // Stores a given file's path in record 1 where the record can hold it.
+    void rememberGivenFile(const std::filesystem::path& file);
+    // Reads the start-up records again until another copy lets go of the settings file.
+    void awaitSettings();
+    void takeAwaitedSettings();
     void toggleSpacesOption();
     void showViewer();
     void showAbout();
@@ -116,6 +116,9 @@ class MainWindow : public ProgramWindow, public LookupWindow {
     std::function<QWidget*()> m_viewerFactory;
     QPointer<QWidget> m_viewer;
     QPointer<AboutWindow> m_about;
+    // Card data was loaded in this run.
+    bool m_cardDataLoaded = false;
+    QTimer m_settingsRetry;
 
     QWidget* m_client = nullptr;
     QLineEdit* m_tubeBox = nullptr;

@@ -37,9 +37,10 @@ class FileCalls {
     virtual int openForReading(const std::filesystem::path& file) = 0;
     virtual int fstat(int fd, FileStatus& status) = 0;
     virtual int stat(const std::filesystem::path& file, FileStatus& status) = 0;
-    // Waits for the exclusive lock of the program's copies on the open file, no longer than
-    // lockWait; it lasts until the close. -1 with EWOULDBLOCK when another holds it all that time.
-    virtual int lock(int fd) = 0;
+    // Waits for the exclusive lock of the program's copies on the open file, no longer than wait
+    // (zero: tries once); it lasts until the close. -1 with EWOULDBLOCK when another holds it all
+    // that time.
+    virtual int lock(int fd, std::chrono::milliseconds wait) = 0;
     // The file's path with every symbolic link resolved (realpath); empty on failure.
     virtual std::filesystem::path realPath(const std::filesystem::path& file) = 0;
     // A new file from a template ending in XXXXXX, which is replaced by the name made; it gets

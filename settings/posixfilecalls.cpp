@@ -49,8 +49,8 @@ int PosixFileCalls::stat(const std::filesystem::path& file, FileStatus& status) 
 
 // A blocking flock cannot be given up without a signal, so the lock is tried every millisecond:
 // often enough to catch the short gap between two accesses of a busy copy.
-int PosixFileCalls::lock(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+int PosixFileCalls::lock(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         int result = ::flock(fd, LOCK_EX | LOCK_NB);
         if (result == 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)

@@ -7,7 +7,6 @@
 
 #include "codepage/cp1252.h"
 #include "posix/retry.h"
-#include "settings/settingsfile.h"
 
 namespace {
 

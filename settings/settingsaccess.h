@@ -8,7 +8,11 @@
 #include <string_view>
 
 #include "settings/filecalls.h"
-#include "settings/settingsfile.h"
+
+enum class WriteResult { Done, RecordLength, IoFailure };
+
+// The longest path that record 1 or 2 holds, in bytes of Windows-1252, one for each character.
+inline constexpr std::size_t maxStoredPathLength = 126;
 
 // One access to the settings file: it owns the open descriptor, holds the bytes of the file's
 // records and offers the record operations. Records are counted from 1.

@@ -1,6 +1,7 @@
 #include "settings/settingsfile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <system_error>
 #include <utility>
@@ -59,8 +60,12 @@ SettingsFile::Opened SettingsFile::openLocked(const std::filesystem::path& file,
         if (fd < 0)
             return {};
         // A copy that holds the lock past the wait fails the access; where the file system has
-        // no locks, the access goes on without one.
-        if (retryInterrupted([&] { return m_calls->lock(fd); }) != 0 && errno == EWOULDBLOCK) {
+        // no locks, the access goes on without one. A copy that held it so is not waited for
+        // again until it lets go: one freeze of the window, not one at every access.
+        const auto wait = m_busy ? std::chrono::milliseconds(0) : lockWait;
+        m_busy =
+            retryInterrupted([&] { return m_calls->lock(fd, wait); }) != 0 && errno == EWOULDBLOCK;
+        if (m_busy) {
             m_calls->close(fd);
             return {.busy = true};
         }

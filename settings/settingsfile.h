@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -8,16 +7,11 @@
 #include <string_view>
 
 #include "settings/filecalls.h"
-
-class SettingsAccess;
-
-enum class WriteResult { Done, RecordLength, IoFailure };
+#include "settings/settingsaccess.h"
 
 inline constexpr char settingsFileName[] = "Zendolaris.cfg";
 // The user's own folder of settings, below the system's folder for them.
 inline constexpr char userSettingsFolderName[] = "Zendolaris";
-// The longest path that record 1 or 2 holds, in bytes of Windows-1252, one for each character.
-inline constexpr std::size_t maxStoredPathLength = 126;
 
 // The settings file: records of 128 bytes. Record 1 the card data path, record 2 the last
 // picture path, record 3 the spaces option. Every access opens the file by its full path, holds
@@ -35,7 +29,8 @@ class SettingsFile {
     // empty the settings folder's file is read in its place; where neither can be written, the
     // settings folder's file is only read. With no settingsFolder (empty) every access fails.
     // An access whose file another copy holds locked longer than lockWait fails, and changes
-    // nothing.
+    // nothing; from then on the file is busy, and each access tries the lock once, without
+    // waiting, until one gets it.
     SettingsFile(std::filesystem::path settingsFolder, std::filesystem::path fallbackFolder);
     // The same, with the file calls going through calls, which must outlive this object.
     SettingsFile(std::filesystem::path settingsFolder, std::filesystem::path fallbackFolder,
@@ -46,6 +41,8 @@ class SettingsFile {
     WriteResult storeSpacesOption(bool on);
     std::optional<std::u16string> readLastPicture();
     WriteResult storeLastPicture(std::u16string_view path);
+    // Another copy held the file locked at the last access that tried.
+    bool busy() const { return m_busy; }
 
     // A path as record 1 or 2 holds it, a relative one taken from the settings folder given,
     // whatever folder is current, and after a fallback too, as the fallback's records may be
@@ -80,6 +77,7 @@ class SettingsFile {
     std::filesystem::path m_settingsFolder;
     std::filesystem::path m_fallbackFolder;
     bool m_usingFallback = false;
+    bool m_busy = false;
 };
 
 // "Zendolaris" in the user's folder of settings: on Windows the roaming application data

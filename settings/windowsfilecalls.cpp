@@ -110,8 +110,8 @@ int WindowsFileCalls::stat(const std::filesystem::path& file, FileStatus& status
 
 // LockFileEx waits without a limit or fails at once; tried every millisecond, as the lock of
 // another copy's access is held for milliseconds.
-int WindowsFileCalls::lock(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+int WindowsFileCalls::lock(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         if (lockOnce(handleOf(fd)))
             return 0;

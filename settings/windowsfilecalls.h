@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,7 @@ class WindowsFileCalls : public FileCalls {
     int openForReading(const std::filesystem::path& file) override;
     int fstat(int fd, FileStatus& status) override;
     int stat(const std::filesystem::path& file, FileStatus& status) override;
-    int lock(int fd) override;
+    int lock(int fd, std::chrono::milliseconds wait) override;
     std::filesystem::path realPath(const std::filesystem::path& file) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
     ssize_t pread(int fd, void* buffer, std::size_t size, std::uint64_t offset) override;

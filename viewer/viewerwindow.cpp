@@ -1,6 +1,7 @@
 #include "viewer/viewerwindow.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <QKeyEvent>
@@ -91,13 +92,15 @@ ViewerWindow::ViewerWindow(ViewerContext context)
 
 void ViewerWindow::load() {
     // The size boxes already hold "200" and "105": every opening builds the window afresh.
-    const std::u16string lastPicture =
-        m_context.settings.readLastPicture().value_or(std::u16string());
-    if (!lastPicture.empty())
+    const std::optional<std::u16string> lastPicture = m_context.settings.readLastPicture();
+    // A record 2 that could not be read (another copy holds the file) is written only with a
+    // picture chosen here: the chooser's name would erase what it holds.
+    m_storesAtClose = lastPicture.has_value();
+    if (lastPicture && !lastPicture->empty())
         m_context.chooser.setFileName(
-            QString::fromStdU16String(m_context.settings.storedPath(lastPicture).u16string()));
+            QString::fromStdU16String(m_context.settings.storedPath(*lastPicture).u16string()));
     choosePicture();
-    if (lastPicture.empty())
+    if (lastPicture && lastPicture->empty())
         m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
 }
 
@@ -116,6 +119,7 @@ void ViewerWindow::choosePicture() {
     if (!m_context.chooser.showOpen(QStringLiteral("Kartenbild öffnen"), m_context.pictureFolder,
                                     isVisible() ? this : m_context.chooserParent))
         return;
+    m_storesAtClose = true;
     if (m_pictureArea->setPicture(HeldPicture::fromFile(m_context.chooser.fileName())))
         m_pictureCard = QString::fromStdU16String(card);
 }
@@ -128,7 +132,8 @@ void ViewerWindow::printPicture() {
 }
 
 void ViewerWindow::closeViewer() {
-    m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
+    if (m_storesAtClose)
+        m_context.settings.storeLastPicture(m_context.chooser.fileName().toStdU16String());
     emit closedByCommand();
     close();
 }

@@ -64,4 +64,6 @@ class ViewerWindow : public ProgramWindow {
     QPushButton* m_printButton = nullptr;
     QLineEdit* m_widthBox = nullptr;
     QLineEdit* m_heightBox = nullptr;
+    // "schließen" writes the chooser's name into record 2.
+    bool m_storesAtClose = true;
 };

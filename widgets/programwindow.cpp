@@ -5,6 +5,7 @@
 #include "widgets/artwork.h"
 #include "widgets/windowbuttons.h"
 #include "widgets/windowfont.h"
+#include "widgets/windowunmap.h"
 
 ProgramWindow::ProgramWindow(const char* name, const QString& title, Qt::WindowFlags hints,
                              QWidget* parent)
@@ -15,6 +16,12 @@ ProgramWindow::ProgramWindow(const char* name, const QString& title, Qt::WindowF
     setWindowIcon(programIcon());
     setFont(windowFont());
     keepToWindowButtons(*this);
+}
+
+void ProgramWindow::setVisible(bool visible) {
+    if (!visible)
+        unmapAtOnce(*this);
+    QDialog::setVisible(visible);
 }
 
 void ProgramWindow::showEvent(QShowEvent* event) {

@@ -18,6 +18,9 @@ class ProgramWindow : public QDialog {
     ProgramWindow(const char* name, const QString& title, Qt::WindowFlags hints,
                   QWidget* parent = nullptr);
 
+    // Hidden, closed too, a window leaves the screen at once (unmapAtOnce).
+    void setVisible(bool visible) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
 };

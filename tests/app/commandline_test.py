@@ -2,7 +2,8 @@
 """Runs the built program's command line without a display, from a copy in a program folder of
 its own and with an empty home folder, as a user would type it in a terminal.
 
-Usage: commandline_test.py PROGRAM VERSION"""
+Usage: commandline_test.py PROGRAM VERSION NOTHREADS, the last a library that, preloaded, makes
+every start of a thread fail."""
 
 import os
 import shutil
@@ -43,7 +44,7 @@ def record1(settings):
 
 
 def main():
-    built, version = sys.argv[1], sys.argv[2]
+    built, version, no_threads = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as work:
         folder = os.path.join(work, "Programm")
         home = os.path.join(work, "home")
@@ -92,22 +93,26 @@ def main():
         check(tree(work) == before,
               "no answer touched the program folder, the home folder or the current folder")
 
-        # Qt's options reach Qt (no display: only -platform offscreen lets it start), their
-        # values are not taken for the card data file, and after -- a name is a file's whatever
-        # it looks like. The start remembers the file, relative to the current folder, in full.
+        # Qt's options reach Qt (no display: only -platform offscreen lets it start), also with
+        # their values after "=", which are not taken for the card data file, and after -- a
+        # name is a file's whatever it looks like. The start remembers the file, relative to the
+        # current folder, in full; where no thread can be started too.
         starts = [
             (["-platform", "offscreen", "-style", "Fusion", "Röhren/karten.txt"],
-             "Röhren/karten.txt"),
-            (["--platform", "offscreen", "-style=Fusion", "--", "-reverse"], "-reverse"),
+             "Röhren/karten.txt", {}),
+            (["--platform", "offscreen", "-style=Fusion", "--", "-reverse"], "-reverse", {}),
+            (["-platform=offscreen", "./karten.txt"], "karten.txt", {}),
+            (["-platform", "offscreen", "karten.txt"], "karten.txt",
+             {"LD_PRELOAD": no_threads}),
         ]
-        for args, file in starts:
+        for args, file, extra in starts:
             path = os.path.join(elsewhere, file)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(CARDS)
             if os.path.exists(settings):
                 os.remove(settings)
-            process = subprocess.Popen([program, *args], cwd=elsewhere, env=env,
+            process = subprocess.Popen([program, *args], cwd=elsewhere, env=dict(env, **extra),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             deadline = time.monotonic() + 30
             while record1(settings) is None and process.poll() is None and \
@@ -117,7 +122,7 @@ def main():
             process.kill()
             _, errors = process.communicate()
             check(running and record1(settings) == path,
-                  f"{' '.join(args)} starts with {path} remembered"
+                  f"{' '.join(args)} {extra} starts with {path} remembered"
                   + ("" if running else f"; it ended: {errors.decode(errors='replace')}"))
 
 

@@ -69,6 +69,27 @@ def shown_window(title):
     return None
 
 
+def open_menu(frame, key, menu, pump=lambda: None):
+    """Opens the menu bar's menu named menu with its access key (alt+key) and waits until it is
+    on screen, so that the next key goes to the menu, not the window; pump runs meanwhile. On a
+    busy machine the access key was seen to go astray: where the menu has not opened after a
+    while, Esc clears the menu bar and the key is pressed again."""
+    def shown():
+        popup = find(find(frame, "menu item", menu), "popup menu", "")
+        return popup is not None and has(popup, Atspi.StateType.SHOWING)
+    for _ in range(3):
+        xdotool("key", f"alt+{key}")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            pump()
+            if shown():
+                return
+            time.sleep(0.1)
+        print(f"note: the menu {menu} did not open; its key is pressed again")
+        xdotool("key", "Escape")
+    sys.exit(f"FAIL: the menu {menu} did not open")
+
+
 def text_of(node):
     return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
@@ -76,17 +97,6 @@ def text_of(node):
 def has(node, state):
     return node.get_state_set().contains(state)
 
-
-def open_menu(frame, keys, item):
-    """Opens a menu of frame's menu bar by its access key and waits until its item is on show,
-    so that the next key goes to the open menu."""
-    xdotool("key", keys)
-
-    def item_shown():
-        found = find(frame, "menu item", item)
-        return found is not None and has(found, Atspi.StateType.SHOWING)
-
-    wait_for(f"the menu with {item}", item_shown)
 
 
 def press(button):
@@ -160,12 +170,14 @@ def remember_cards(work, folder, cards, later_records):
     return settings
 
 
-def start(program, cwd, *launcher):
-    """Starts the program with its accessibility interface on, from the folder cwd; through
-    launcher, when given, a command that takes the program as its last argument."""
+def start(program, cwd, *launcher, args=()):
+    """Starts the program with its accessibility interface on, from the folder cwd, with the
+    arguments args (str or bytes); through launcher, when given, a command that takes the
+    program as its last argument. Its standard error is the test's, so that a sanitizer's
+    report shows with a failure."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    return subprocess.Popen([*launcher, program], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    return subprocess.Popen([*launcher, program, *args], cwd=cwd, env=env,
+                            stdout=subprocess.DEVNULL)
 
 
 def ended(process, how):

@@ -220,6 +220,12 @@ def main():
             record2 = f.read()[128:256]
         check(record2[2:2 + int.from_bytes(record2[:2], "little")].decode("cp1252") == picture,
               "Enter runs the viewer's schließen, which remembers the picture")
+        # The viewer leaves the screen at once, and Weston gives the main window the focus
+        # then, not after fading the viewer out: the keys typed straight away reach it.
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "60", "el84")
+        wait_for("the keys in the search box", lambda: text_of(search) == "el84", 10)
+        print("ok: the first key typed after schließen reaches the main window")
 
         press(find(frame, "menu item", "Beenden"))
         ended(process, "&Beenden")

@@ -13,9 +13,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Atspi, GLib, check, ended, find, has, open_menu,  # noqa: E402
-                     program_folder, remember_cards, shown_window, start, string_record,
-                     window_id, window_ids, xdotool)
+from desktop import (Atspi, GLib, check, ended, find, has, open_menu, program_folder,  # noqa: E402
+                     remember_cards, shown_window, start, string_record, window_id,
+                     window_ids, xdotool)
 
 CARDS = b"1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n"
 
@@ -28,14 +28,19 @@ def on_showing(event):
         announced.append((event.source.get_role_name(), event.source.get_name()))
 
 
+def pump():
+    """Hands the events that have come in to the listener."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for_announcement(expected, seconds=20):
     """Runs the event loop until expected is among the events heard since the last wait;
     returns those events."""
-    context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
+        pump()
         if expected in announced:
             heard = list(announced)
             announced.clear()
@@ -46,11 +51,9 @@ def wait_for_announcement(expected, seconds=20):
 
 def wait_for_found(what, probe, seconds=60):
     """Waits for probe while the event loop runs, so that no event is held back."""
-    context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
+        pump()
         found = probe()
         if found:
             return found
@@ -102,11 +105,14 @@ def main():
         xdotool("key", "Return")
         wait_for_announcement(("notification", "nicht gefunden :-("))
         print("ok: nicht gefunden :-( is announced")
+        last_hit = find(frame, "notification", "Karte Nr. 1002: EL 84 / ECC 85")
+        check(last_hit is None or not has(last_hit, Atspi.StateType.SHOWING),
+              "the last hit's notice is gone with the miss")
         xdotool("key", "Return")
         wait_for_announcement(("notification", "nicht gefunden :-("))
         print("ok: and again on the next search that finds nothing")
 
-        open_menu(frame, "alt+h", "Info")
+        open_menu(frame, "h", "Hilfe", pump)
         xdotool("key", "i")
         about = wait_for_found("the About window", lambda: shown_window("Info"))
         seen = nodes(about)

@@ -17,10 +17,6 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // What the real dialog showed when it came on screen.
 struct Seen {
     QString title;
@@ -128,7 +124,7 @@ void ChooserStartTest::chooserOpensWhereTheCardsAre() {
     Seen seen;
     {
         NextDialog cardData;
-        window.load(given.isEmpty() ? QString() : folder.filePath(given));
+        window.load(given.isEmpty() ? std::filesystem::path() : fsPath(folder.filePath(given)));
         seen = cardData.seen;
     }
     if (picture) {

@@ -22,6 +22,18 @@ def main():
     built, shot = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as work:
         program, folder, elsewhere = program_folder(work, built)
+        # The first start asks for the card data before the main window shows; a cancel shows
+        # it without.
+        process = start(program, elsewhere)
+        wait_for("the card data chooser", lambda: shown_window("Kartendatei öffnen"))
+        check(not window_ids("Reriruzazavariv"), "the first start asks before the window shows")
+        xdotool("windowactivate", "--sync", window_id("Kartendatei öffnen"))
+        xdotool("key", "Escape")
+        wait_for("the main window after the cancel", lambda: shown_window("Reriruzazavariv"))
+        xdotool("windowactivate", "--sync", window_id("Reriruzazavariv"))
+        xdotool("key", "alt+F4")
+        ended(process, "the close box after a first start")
+
         # Card data remembered, no picture, the spaces option on.
         remember_cards(work, folder, CARDS, string_record("") + b"\xff\xff")
 
@@ -57,7 +69,7 @@ def main():
         screenshot(window, shot)
 
         # The About window open, the main window closed by its close box: the program ends.
-        open_menu(frame, "alt+h", "Info")
+        open_menu(frame, "h", "Hilfe")
         xdotool("key", "i")
         wait_for("the About window", lambda: window_ids("Info"))
         xdotool("windowactivate", "--sync", window)
@@ -76,9 +88,28 @@ def main():
         card = find(frame, "text", "Karte Nr.")
         wait_for("card 1003", lambda: text_of(card) == "1003")
         print("ok: the later start searches the remembered card data")
-        open_menu(frame, "alt+d", "Beenden")
+        open_menu(frame, "d", "Datei")
         xdotool("key", "b")
         ended(process, "&Beenden")
+
+        # A file named in Latin-1, as an old USB stick hands it over, is opened by its bytes,
+        # not as the file of the name that decoding it as UTF-8 gives.
+        with open(os.path.join(os.fsencode(elsewhere), b"karten-\xe4.txt"), "wb") as f:
+            f.write(b"2001 EF 86\r\n")
+        with open(os.path.join(elsewhere, "karten-\ufffd.txt"), "wb") as f:
+            f.write(b"2002 EF 86\r\n")
+        process = start(program, elsewhere, args=[b"karten-\xe4.txt"])
+        frame = wait_for("the main window with a Latin-1 file", lambda: shown_window("Reriruzazavariv"))
+        xdotool("windowactivate", "--sync", window_id("Reriruzazavariv"))
+        search = find(frame, "text", "Suchbezeichnung")
+        wait_for("the focus in the search box", lambda: has(search, Atspi.StateType.FOCUSED))
+        xdotool("type", "--delay", "60", "ef86")
+        xdotool("key", "Return")
+        card = find(frame, "text", "Karte Nr.")
+        number = wait_for("a card", lambda: text_of(card))
+        check(number == "2001", f"the file named is searched: card {number}")
+        xdotool("key", "alt+F4")
+        ended(process, "the close box")
         check(not os.path.exists(os.path.join(elsewhere, "Zendolaris.cfg")),
               "the settings stay in the program folder")
 

@@ -8,6 +8,15 @@
 #include <QFileInfo>
 #include <QTest>
 
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QByteArray settingsBytes(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("Zendolaris.cfg")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +13,10 @@
 // The example card data: "ECC 85" at offsets 5 and 34.
 inline const QByteArray exampleCards =
     "1001 ECC 85 / EF 80\r\n1002 EL 84 / ECC 85\r\n1003 PL 504\r\n";
+
+std::filesystem::path fsPath(const QString& path);
+// The bytes of the settings file in folder; empty when there is none.
+QByteArray settingsBytes(const QString& folder);
 
 // Writes bytes to path, making its folders; returns path.
 QString writeFile(const QString& path, const QByteArray& bytes);

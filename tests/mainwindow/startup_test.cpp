@@ -1,7 +1,9 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
+#include <type_traits>
 
 #include <QAction>
 #include <QDir>
@@ -20,17 +22,13 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // One start of the program in folder: the settings file there, the main window, and the file
 // chooser's dialog replaced by a user who picks `pick`, or cancels when it is empty; `given` is
 // the card data file named on the command line.
 class Start {
   public:
     Start(const QString& folder, QString pick = {}, const QString& fallback = {},
-          const QString& given = {})
+          const std::filesystem::path& given = {})
         : settings(fsPath(folder), fsPath(fallback)), window(settings, folder),
           m_pick(std::move(pick)) {
         window.fileChooser().setExec([this](QFileDialog& dialog) {
@@ -61,11 +59,6 @@ std::u16string rememberedPath(const QString& folder) {
     return settings.startupRead().value().cardDataPath;
 }
 
-QByteArray settingsBytes(const QString& folder) {
-    QFile file(QDir(folder).filePath("Zendolaris.cfg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const std::u16string exampleText = QString::fromLatin1(exampleCards).toStdU16String();
 
 } // namespace
@@ -80,6 +73,7 @@ class StartupTest : public QObject {
     void rememberedFileGoneAsksAgain();
     void givenFile_data();
     void givenFile();
+    void givenFileByItsBytes();
     void cardDataReadWhileTheWindowIsBuilt();
     void relativePathFromTheSettingsFolder();
     void unreadableSettingsStartAsFirstStart();
@@ -168,8 +162,8 @@ void StartupTest::givenFile_data() {
         << true << false << 0 << "gegeben.txt" << QByteArray(exampleCards);
     QTest::newRow("gone: the chooser asks, the pick is remembered")
         << false << true << 1 << "gewählt.txt" << QByteArray("7 EF 86\r\n");
-    QTest::newRow("gone, chooser cancelled: the old one stays remembered")
-        << false << false << 1 << "alt.txt" << QByteArray();
+    QTest::newRow("gone, chooser cancelled: the old one stays loaded and remembered")
+        << false << false << 1 << "alt.txt" << QByteArray("9 ALT\r\n");
 }
 
 // A file named on the command line, beside a remembered one that still loads.
@@ -189,12 +183,31 @@ void StartupTest::givenFile() {
         writeFile(given, exampleCards);
     const QString picked = writeFile(folder.filePath("gewählt.txt"), "7 EF 86\r\n");
 
-    Start start(folder.path(), userPicks ? picked : QString(), {}, given);
+    Start start(folder.path(), userPicks ? picked : QString(), {}, fsPath(given));
     QCOMPARE(start.chooserShown, chooserShown);
     QCOMPARE(start.shownBeforeWindow, chooserShown > 0);
     QCOMPARE(start.cards(), QString::fromLatin1(cards).toStdU16String());
     QVERIFY(start.optionOn());
     QCOMPARE(rememberedPath(folder.path()), folder.filePath(remembered).toStdU16String());
+}
+
+// A name in Latin-1, as an old USB stick hands it over, beside a file of the name that decoding it
+// as UTF-8 gives: the file named is loaded, and its name, which has no text, is not stored.
+void StartupTest::givenFileByItsBytes() {
+    if constexpr (!std::is_same_v<std::filesystem::path::value_type, char>)
+        QSKIP("this system's names are UTF-16, not bytes: every name it hands over has text");
+    QTemporaryDir folder;
+    SettingsFile earlier(fsPath(folder.path()), {});
+    const QString old = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
+    QCOMPARE(earlier.storeCardDataPath(old.toStdU16String()), WriteResult::Done);
+    const std::filesystem::path latin1 = fsPath(folder.path()) / std::string("karten-\xE4.txt");
+    std::ofstream(latin1, std::ios::binary) << exampleCards.constData();
+    writeFile(folder.filePath(QStringLiteral("karten-\uFFFD.txt")), "7 EF 86\r\n");
+
+    Start start(folder.path(), {}, {}, latin1);
+    QCOMPARE(start.chooserShown, 0);
+    QCOMPARE(start.cards(), exampleText);
+    QCOMPARE(rememberedPath(folder.path()), old.toStdU16String());
 }
 
 // As main() starts: the card data is read on a thread of its own while the window is built, and
@@ -207,7 +220,7 @@ void StartupTest::cardDataReadWhileTheWindowIsBuilt() {
     QCOMPARE(settings.storeSpacesOption(true), WriteResult::Done);
 
     std::future<StartupData> read =
-        std::async(std::launch::async, readStartup, std::ref(settings), QString());
+        std::async(std::launch::async, readStartup, std::ref(settings), std::filesystem::path());
     MainWindow window(settings, folder.path());
     int chooserShown = 0;
     window.fileChooser().setExec([&chooserShown](QFileDialog&) {
@@ -260,27 +273,33 @@ void StartupTest::pathLengthLimit_data() {
     QTest::addColumn<QChar>("letter");
     QTest::addColumn<bool>("remembered");
     QTest::newRow("126 characters: remembered") << 126 << QChar(u'd') << true;
-    QTest::newRow("127 characters: loaded, record 1 emptied") << 127 << QChar(u'd') << false;
-    QTest::newRow("a letter outside the code page: loaded, record 1 emptied")
-        << 120 << QChar(u'\u03A9') << false;
+    QTest::newRow("127 characters: loaded, the earlier file stays remembered")
+        << 127 << QChar(u'd') << false;
+    QTest::newRow("a letter outside the code page: loaded, the earlier file stays remembered")
+        << 0 << QChar(u'\u03A9') << false;
 }
 
-// A file of earlier cards is remembered; the one loaded now replaces it. Where its path cannot be
-// stored, the next start must not load the earlier cards, and asks instead.
+// A file of earlier cards is remembered; the one loaded now replaces it for this run. Where its
+// path cannot be stored, record 1 keeps the earlier one, which the next start loads.
 void StartupTest::pathLengthLimit() {
     QFETCH(int, length);
     QFETCH(QChar, letter);
     QFETCH(bool, remembered);
     QTemporaryDir folder;
-    const QString previous = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
+    // The card data below a short folder of its own, whatever the length of the temporary one:
+    // in /tmp where the system has one, else in the temporary folder, which on Windows is short.
+    const QString base =
+        QDir(QStringLiteral("/tmp")).exists() ? QStringLiteral("/tmp") : QDir::tempPath();
+    QTemporaryDir cardFolder(base + QStringLiteral("/XXXXXX"));
+    QVERIFY(cardFolder.isValid());
+    const QString previous = writeFile(cardFolder.filePath("alt.txt"), "9 ALT\r\n");
     SettingsFile earlier(fsPath(folder.path()), {});
     QCOMPARE(earlier.storeCardDataPath(previous.toStdU16String()), WriteResult::Done);
-    const QString head = folder.path() + "/";
+    const QString head = cardFolder.path() + "/";
     const QString tail = "/karten.txt";
-    const qsizetype padding = length - head.size() - tail.size();
-    QVERIFY(padding > 0 && padding < 250);
+    const qsizetype padding = length == 0 ? 8 : length - head.size() - tail.size();
     const QString cardFile = writeFile(head + QString(padding, letter) + tail, exampleCards);
-    QCOMPARE(cardFile.size(), length);
+    QVERIFY(length == 0 || cardFile.size() == length);
     {
         Start start(folder.path());
         start.window.fileChooser().setExec([&cardFile](QFileDialog& dialog) {
@@ -290,10 +309,10 @@ void StartupTest::pathLengthLimit() {
         start.window.findChild<QAction*>("menü_laden")->trigger();
         QCOMPARE(start.cards(), exampleText);
     }
-    QCOMPARE(rememberedPath(folder.path()), remembered ? cardFile.toStdU16String() : u"");
+    QCOMPARE(rememberedPath(folder.path()), (remembered ? cardFile : previous).toStdU16String());
     Start next(folder.path());
-    QCOMPARE(next.chooserShown, remembered ? 0 : 1);
-    QCOMPARE(next.cards(), remembered ? exampleText : u"");
+    QCOMPARE(next.chooserShown, 0);
+    QCOMPARE(next.cards(), remembered ? exampleText : u"9 ALT\r\n");
 }
 
 void StartupTest::optionStoredInRecord3() {

@@ -10,6 +10,7 @@
 #include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -144,6 +145,11 @@ TEST(CardText, LoadingTakesTwiceTheFileAndTheLineIndexAtMost) {
 
 namespace {
 
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 // A process that sleeps with the given environment, which the system shows as
 // /proc/<pid>/environ; killed when this ends.
 class SleepingProcess {
@@ -155,8 +161,13 @@ class SleepingProcess {
         envp.push_back(nullptr);
         char sleep[] = "sleep", seconds[] = "60";
         char* argv[] = {sleep, seconds, nullptr};
-        // posix_spawn returns once the program runs, with the environment in place.
         EXPECT_EQ(posix_spawnp(&m_pid, "sleep", nullptr, nullptr, argv, envp.data()), 0);
+        // posix_spawn returns as the program replaces the child, a moment before the system
+        // shows its environment.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fileBytes("/proc/" + std::to_string(m_pid) + "/environ").empty() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
     }
     ~SleepingProcess() {
         kill(m_pid, SIGKILL);
@@ -167,11 +178,6 @@ class SleepingProcess {
   private:
     pid_t m_pid = -1;
 };
-
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 } // namespace
 
@@ -207,5 +213,36 @@ TEST(CardText, ReadsAFileThatReportsNoSizeToItsEnd) {
         const std::string text = withCrLf(c.bytes);
         EXPECT_EQ(cards.text(), std::u16string(text.begin(), text.end()));
         expectAgreement(cards);
+    }
+}
+
+// The byte order mark of a file that reports no size is read as that of any other file: the text
+// is the same as from a regular file of the same bytes. An environment holds no NUL, so the
+// bytes go in as the strings between them; it ends with one, a lone last byte for big-endian.
+TEST(CardText, Utf16ThatReportsNoSizeIsReadByItsMark) {
+    const std::u16string cards = u"1001 ECC 85 / EF 80\r\n1002 Röhre\r\n";
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t c : cards) {
+            const char low = char(c & 0xFF), high = char(c >> 8);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        if (bytes.back() != '\0')
+            bytes += '\0';
+        std::vector<std::string> environment;
+        std::string::size_type from = 0;
+        for (std::string::size_type nul; (nul = bytes.find('\0', from)) != std::string::npos;
+             from = nul + 1)
+            environment.push_back(bytes.substr(from, nul - from));
+        SleepingProcess process(environment);
+        const auto environPath = "/proc/" + std::to_string(process.pid()) + "/environ";
+        ASSERT_EQ(fileBytes(environPath), bytes);
+
+        CardText unsized = loaded(previousCards);
+        ASSERT_EQ(unsized.loadFile(environPath), LoadError::None);
+        EXPECT_EQ(unsized.text(), loaded(bytes).text());
+        EXPECT_TRUE(unsized.text().starts_with(cards));
+        expectAgreement(unsized);
     }
 }

@@ -23,10 +23,10 @@ int FaultyFileCalls::openForReading(const std::filesystem::path& file) {
     return track(PosixFileCalls::openForReading(file));
 }
 
-int FaultyFileCalls::lock(int fd) {
+int FaultyFileCalls::lock(int fd, std::chrono::milliseconds wait) {
     if (interrupt())
         return -1;
-    return PosixFileCalls::lock(fd);
+    return PosixFileCalls::lock(fd, wait);
 }
 
 int FaultyFileCalls::createTemp(std::string& pathTemplate, int likeFd) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +38,7 @@ class FaultyFileCalls : public PosixFileCalls {
 
     int open(const std::filesystem::path& file) override;
     int openForReading(const std::filesystem::path& file) override;
-    int lock(int fd) override;
+    int lock(int fd, std::chrono::milliseconds wait) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
     ssize_t pread(int fd, void* buffer, std::size_t size, std::uint64_t offset) override;
     ssize_t pwrite(int fd, const void* data, std::size_t size, std::uint64_t offset) override;

@@ -20,13 +20,18 @@ void HeldLock::expectAccessesGiveUp() {
     const std::vector<std::pair<const char*, std::function<bool()>>> accesses = {
         {"start-up read", [&] { return m_settings.startupRead().has_value(); }},
         {"option toggle", [&] { return m_settings.storeSpacesOption(false) == WriteResult::Done; }},
+        {"picture read", [&] { return m_settings.readLastPicture().has_value(); }},
     };
     for (const auto& [name, access] : accesses) {
+        const bool first = name == accesses.front().first;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(access()) << name;
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, lockWait) << name;
-        EXPECT_LT(waited, 2 * lockWait) << name;
+        EXPECT_TRUE(m_settings.busy()) << name;
+        if (first) {
+            EXPECT_GE(waited, lockWait) << name;
+        }
+        EXPECT_LT(waited, first ? 2 * lockWait : lockWait) << name;
         EXPECT_EQ(readBytes(file()), m_before) << name;
         EXPECT_TRUE(std::filesystem::is_empty(m_fallback.path())) << name;
     }
@@ -39,6 +44,7 @@ void HeldLock::expectItsStoreLanded() {
     EXPECT_EQ(folderListing(settingsFolder()), "Zendolaris.cfg ");
 
     EXPECT_EQ(m_settings.storeSpacesOption(false), WriteResult::Done);
+    EXPECT_FALSE(m_settings.busy());
     EXPECT_EQ(readBytes(file()), stored.substr(0, 256) + fromHex("00 00"));
     EXPECT_TRUE(std::filesystem::is_empty(m_fallback.path()));
 }

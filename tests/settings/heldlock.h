@@ -18,11 +18,11 @@ class HeldLock {
     // The file's bytes before the other copy's store.
     const std::string& before() const { return m_before; }
 
-    // Each access of this copy, reading or storing, gives up after the wait and changes nothing,
-    // nor does it move to the fallback.
+    // The first access of this copy gives up after the wait, the later ones, reading or storing,
+    // at once, as the file is busy; none changes anything or moves to the fallback.
     void expectAccessesGiveUp();
-    // Once the other copy has gone on: its store has landed, the lock is free again, and the
-    // file stays where it was.
+    // Once the other copy has gone on: its store has landed, the lock is free again to an access
+    // that waits no longer, which ends the busy file, and the file stays where it was.
     void expectItsStoreLanded();
 
   private:

@@ -51,8 +51,8 @@ TEST(SettingsFileCopies, TwoCopiesStoringAtOnceLoseNothing) {
 }
 
 // The other copy stops in the middle of its store, holding the lock, as SIGSTOP or a debugger
-// stops it: each access of this copy gives up after the wait and changes nothing, nor does it move
-// to the fallback; when the other goes on, its store lands.
+// stops it: the first access of this copy gives up after the wait, the later ones at once, and
+// none changes anything or moves to the fallback; when the other goes on, its store lands.
 TEST(SettingsFileCopies, ACopyStoppedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
     HeldLock held;
     const pid_t holder = forkChild();

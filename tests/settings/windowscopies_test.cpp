@@ -1,5 +1,6 @@
 #include "settings/settingsfile.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,9 +84,10 @@ class HaltedCopy {
     ProgramCopy m_copy;
 };
 
-// The other copy halts in the middle of its store, holding the lock, as a debugger halts it: each
-// access of this copy gives up after the wait and changes nothing, nor does it move to the
-// fallback; the records stay free to read meanwhile; when the other goes on, its store lands.
+// The other copy halts in the middle of its store, holding the lock, as a debugger halts it: the
+// first access of this copy gives up after the wait, the later ones at once, and none changes
+// anything or moves to the fallback; the records stay free to read meanwhile; when the other
+// goes on, its store lands.
 TEST(SettingsFileCopies, ACopyHaltedWhileHoldingTheLockHoldsUpOthersOnlyForTheWait) {
     HeldLock held;
     HaltedCopy holder(held);
@@ -103,9 +105,9 @@ class LockNotingCalls : public WindowsFileCalls {
   public:
     SharedEvent waiting{L"waiting"};
 
-    int lock(int fd) override {
+    int lock(int fd, std::chrono::milliseconds wait) override {
         waiting.set();
-        return WindowsFileCalls::lock(fd);
+        return WindowsFileCalls::lock(fd, wait);
     }
 };
 

@@ -23,6 +23,31 @@ bool becomesActive(QWidget* window) {
 
 } // namespace
 
+// One of the program's windows on screen and active, as a row of the tests names it.
+struct ShownWindow {
+    explicit ShownWindow(const QString& title) {
+        session.main.show();
+        if (!becomesActive(&session.main))
+            return;
+        window = &session.main;
+        if (title == u"Info") {
+            about = std::make_unique<AboutWindow>();
+            about->show();
+            window = becomesActive(about.get()) ? about.get() : nullptr;
+        } else if (title == u"Viewer") {
+            session.findCard();
+            session.answer({std::nullopt});
+            window = session.openViewer();
+            if (window && !becomesActive(window))
+                window = nullptr;
+        }
+    }
+
+    ViewerSession session;
+    std::unique_ptr<AboutWindow> about;
+    QPointer<QWidget> window;
+};
+
 // Run on Wayland (tools/with-wayland), where Qt's own title bar offers a maximise and a minimise
 // button to every window, and pressing one asks for that state as done here.
 class WindowButtonsTest : public QObject {
@@ -31,6 +56,8 @@ class WindowButtonsTest : public QObject {
   private slots:
     void refusedStateGivesTheWindowBack_data();
     void refusedStateGivesTheWindowBack();
+    void windowHiddenMeanwhileStaysHidden_data() { refusedStateGivesTheWindowBack_data(); }
+    void windowHiddenMeanwhileStaysHidden();
 };
 
 void WindowButtonsTest::refusedStateGivesTheWindowBack_data() {
@@ -43,36 +70,40 @@ void WindowButtonsTest::refusedStateGivesTheWindowBack_data() {
     QTest::newRow("viewer minimised") << "Viewer" << Qt::WindowMinimized;
 }
 
+// Each time, and not inside the request, while the title bar that asked is still at work.
 void WindowButtonsTest::refusedStateGivesTheWindowBack() {
     QFETCH(QString, window);
     QFETCH(Qt::WindowState, state);
-    ViewerSession session;
-    session.main.show();
-    QVERIFY(becomesActive(&session.main));
-    QPointer<QWidget> shown = &session.main;
-    std::unique_ptr<AboutWindow> about;
-    if (window == u"Info") {
-        about = std::make_unique<AboutWindow>();
-        about->show();
-        QVERIFY(becomesActive(about.get()));
-        shown = about.get();
-    } else if (window == u"Viewer") {
-        session.findCard();
-        session.answer({std::nullopt});
-        shown = session.openViewer();
-        QVERIFY(shown && becomesActive(shown));
-    }
-    QCOMPARE(shown->windowTitle(), window);
-    const QSize size = shown->size();
+    ShownWindow shown(window);
+    QVERIFY(shown.window);
+    QCOMPARE(shown.window->windowTitle(), window);
+    const QSize size = shown.window->size();
 
-    QSignalSpy visibility(shown->windowHandle(), &QWindow::visibleChanged);
-    shown->windowHandle()->setWindowStates(state);
-    // Shown afresh, a new window to the compositor, and active again.
-    QVERIFY(QTest::qWaitFor([&] { return visibility.size() == 2; }));
-    QVERIFY(becomesActive(shown));
-    QVERIFY(shown->isVisible());
-    QCOMPARE(shown->windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
-    QCOMPARE(shown->size(), size);
+    for (int time = 1; time <= 2; ++time) {
+        QSignalSpy visibility(shown.window->windowHandle(), &QWindow::visibleChanged);
+        shown.window->windowHandle()->setWindowStates(state);
+        QCOMPARE(visibility.size(), 0);
+        // Shown afresh, a new window to the compositor, and active again.
+        QVERIFY2(QTest::qWaitFor([&] { return visibility.size() == 2; }),
+                 qPrintable(QString::number(time)));
+        QVERIFY(becomesActive(shown.window));
+        QVERIFY(shown.window->isVisible());
+        QCOMPARE(shown.window->windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+        QCOMPARE(shown.window->size(), size);
+    }
+}
+
+void WindowButtonsTest::windowHiddenMeanwhileStaysHidden() {
+    QFETCH(QString, window);
+    QFETCH(Qt::WindowState, state);
+    ShownWindow shown(window);
+    QVERIFY(shown.window);
+    shown.window->windowHandle()->setWindowStates(state);
+    QVERIFY(!shown.window->updatesEnabled());
+    shown.window->hide();
+    // Painting again once the frame in flight is done, or the hidden window unexposed.
+    QVERIFY(QTest::qWaitFor([&] { return shown.window->updatesEnabled(); }));
+    QVERIFY(!shown.window->isVisible());
 }
 
 int main(int argc, char* argv[]) {
