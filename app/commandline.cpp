@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/commandlinepath.h"
+
 namespace {
 
 struct QtOption {
@@ -70,7 +72,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         if (!isOption) {
             if (!command.cardDataFile.empty())
                 return misuse("nur eine Kartendatei, nicht auch „" + std::string(argument) + "“");
-            command.cardDataFile = std::filesystem::path(argument);
+            command.cardDataFile = commandLinePath(argument);
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "-h" || argument == "--help") {

@@ -14,8 +14,8 @@ struct CommandLine {
     enum class Request { Start, Help, Version, Misuse };
 
     Request request = Request::Start;
-    // The card data file to start with, by its bytes, whatever their encoding; empty when none
-    // was given.
+    // The card data file to start with, as the system named it (commandLinePath); empty when
+    // none was given.
     std::filesystem::path cardDataFile;
     // The program's name and Qt's own options with their values, in their order, for
     // QApplication; an option written with its value (-platform=xcb) comes as two arguments,

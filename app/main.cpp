@@ -10,9 +10,8 @@
 #include <QApplication>
 #include <QDir>
 
-#include <fontconfig/fontconfig.h>
-
 #include "app/commandline.h"
+#include "app/fontsetup.h"
 #include "app/germanlanguage.h"
 #include "app/programstyle.h"
 #include "app/viewerfactory.h"
@@ -62,15 +61,14 @@ int main(int argc, char* argv[]) {
         qtArguments.push_back(argument.data());
     int qtArgc = int(qtArguments.size());
     qtArguments.push_back(nullptr);
-    // Fontconfig reads its configuration and font caches at the first text of any window, some
-    // 5 ms; read while QApplication connects to the display, it is ready when the window is built.
-    // Where no thread can be had (a process limit), this thread does that work itself.
-    std::jthread fontConfiguration = startThread(FcInit);
+    // Read while QApplication connects to the display, the fonts are ready when the window is
+    // built. Where no thread can be had (a process limit), this thread does that work itself.
+    std::jthread fontConfiguration = startThread(readFontConfiguration);
     QApplication app(qtArgc, qtArguments.data());
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     else
-        FcInit();
+        readFontConfiguration();
     QApplication::setStyle(new ProgramStyle);
     useGerman(app);
     limitPictureMemory();

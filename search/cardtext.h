@@ -8,11 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/cardfile.h"
 #include "search/pagebuffer.h"
-
-// CannotOpen also for what is not a regular file (a folder, FIFO, socket or device); TooLarge for
-// a text beyond 32-bit positions or beyond the memory the system gives.
-enum class LoadError { None, CannotOpen, CannotRead, TooLarge };
 
 // The card data file in memory: one text, lines ending in CR LF, searched without regard to
 // case. Offsets are 0-based, the character read is 1-based; both and text() describe the same

@@ -22,12 +22,29 @@ int PosixFileCalls::openForReading(const std::filesystem::path& file) {
     return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-int PosixFileCalls::fstat(int fd, struct stat& info) {
-    return ::fstat(fd, &info);
+namespace {
+
+int toStatus(int result, const struct stat& info, FileStatus& status) {
+    if (result == 0)
+        status = {S_ISREG(info.st_mode), std::uint64_t(info.st_size), std::uint64_t(info.st_dev),
+                  std::uint64_t(info.st_ino)};
+    return result;
 }
 
-int PosixFileCalls::stat(const std::filesystem::path& file, struct stat& info) {
-    return ::stat(file.c_str(), &info);
+} // namespace
+
+std::unique_ptr<FileCalls> systemFileCalls() {
+    return std::make_unique<PosixFileCalls>();
+}
+
+int PosixFileCalls::fstat(int fd, FileStatus& status) {
+    struct stat info {};
+    return toStatus(::fstat(fd, &info), info, status);
+}
+
+int PosixFileCalls::stat(const std::filesystem::path& file, FileStatus& status) {
+    struct stat info {};
+    return toStatus(::stat(file.c_str(), &info), info, status);
 }
 
 // A blocking flock cannot be given up without a signal, so the lock is tried every millisecond:
@@ -66,12 +83,12 @@ int PosixFileCalls::createTemp(std::string& pathTemplate, int likeFd) {
     return -1;
 }
 
-ssize_t PosixFileCalls::read(int fd, void* buffer, std::size_t size) {
-    return ::read(fd, buffer, size);
+ssize_t PosixFileCalls::pread(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
+    return ::pread(fd, buffer, size, off_t(offset));
 }
 
-ssize_t PosixFileCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
-    return ::pwrite(fd, data, size, offset);
+ssize_t PosixFileCalls::pwrite(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+    return ::pwrite(fd, data, size, off_t(offset));
 }
 
 int PosixFileCalls::fsync(int fd) {

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "settings/filecalls.h"
@@ -15,13 +15,13 @@ class PosixFileCalls : public FileCalls {
   public:
     int open(const std::filesystem::path& file) override;
     int openForReading(const std::filesystem::path& file) override;
-    int fstat(int fd, struct stat& info) override;
-    int stat(const std::filesystem::path& file, struct stat& info) override;
+    int fstat(int fd, FileStatus& status) override;
+    int stat(const std::filesystem::path& file, FileStatus& status) override;
     int lock(int fd, std::chrono::milliseconds wait) override;
     std::filesystem::path realPath(const std::filesystem::path& file) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
-    ssize_t read(int fd, void* buffer, std::size_t size) override;
-    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
+    ssize_t pread(int fd, void* buffer, std::size_t size, std::uint64_t offset) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t size, std::uint64_t offset) override;
     int fsync(int fd) override;
     int close(int fd) override;
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;

@@ -5,8 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "codepage/cp1252.h"
 #include "posix/retry.h"
 
@@ -47,15 +45,16 @@ bool SettingsAccess::loadCopy(int source) {
 // Reads no more than the records and the size that fstat reported, so that neither a large file
 // nor one that grows while it is read makes an endless read.
 std::optional<std::size_t> SettingsAccess::readRecords(int fd) {
-    struct stat info {};
-    if (m_calls.fstat(fd, info) != 0)
+    FileStatus status;
+    if (m_calls.fstat(fd, status) != 0)
         return std::nullopt;
-    const auto size = std::size_t(info.st_size);
+    const auto size = std::size_t(status.size);
     m_content.assign(std::min(size, recordsSize), '\0');
     std::size_t done = 0;
     while (done < m_content.size()) {
-        ssize_t got = retryInterrupted(
-            [&] { return m_calls.read(fd, m_content.data() + done, m_content.size() - done); });
+        ssize_t got = retryInterrupted([&] {
+            return m_calls.pread(fd, m_content.data() + done, m_content.size() - done, done);
+        });
         if (got < 0)
             return std::nullopt;
         if (got == 0)
@@ -152,8 +151,7 @@ SettingsAccess::Replaced SettingsAccess::replaceFile() {
 bool SettingsAccess::writeContent(int fd) {
     for (std::size_t offset = 0; offset < m_content.size();) {
         ssize_t done = retryInterrupted([&] {
-            return m_calls.pwrite(fd, m_content.data() + offset, m_content.size() - offset,
-                                  off_t(offset));
+            return m_calls.pwrite(fd, m_content.data() + offset, m_content.size() - offset, offset);
         });
         if (done <= 0)
             return false;

@@ -3,22 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "posix/retry.h"
-#include "settings/posixfilecalls.h"
 #include "settings/settingsaccess.h"
 
 namespace {
 
-// The user's own folder of settings, below the configuration folder.
-constexpr char userFolderName[] = "Zendolaris";
 constexpr int cardDataRecord = 1;
 constexpr int lastPictureRecord = 2;
 constexpr int spacesRecord = 3;
@@ -29,32 +21,22 @@ constexpr std::int16_t spacesOff = 0;
 // A regular file, or -1: a FIFO, device or socket in the file's place is refused before anything
 // waits on it.
 int openRegular(FileCalls& calls, const std::filesystem::path& file, bool forWriting,
-                struct stat& info) {
+                FileStatus& status) {
     int fd = retryInterrupted(
         [&] { return forWriting ? calls.open(file) : calls.openForReading(file); });
     if (fd < 0)
         return -1;
-    if (calls.fstat(fd, info) == 0 && S_ISREG(info.st_mode))
+    if (calls.fstat(fd, status) == 0 && status.regular)
         return fd;
     calls.close(fd);
     return -1;
-}
-
-// HOME, else the home folder of the password database; empty when neither is an absolute path.
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && std::filesystem::path(home).is_absolute())
-        return home;
-    const passwd* user = ::getpwuid(::getuid());
-    if (user && user->pw_dir && std::filesystem::path(user->pw_dir).is_absolute())
-        return user->pw_dir;
-    return {};
 }
 
 } // namespace
 
 SettingsFile::SettingsFile(std::filesystem::path settingsFolder,
                            std::filesystem::path fallbackFolder)
-    : m_ownCalls(std::make_unique<PosixFileCalls>()), m_calls(m_ownCalls.get()),
+    : m_ownCalls(systemFileCalls()), m_calls(m_ownCalls.get()),
       m_settingsFolder(std::move(settingsFolder)), m_fallbackFolder(std::move(fallbackFolder)) {}
 
 SettingsFile::SettingsFile(std::filesystem::path settingsFolder,
@@ -73,7 +55,7 @@ std::filesystem::path SettingsFile::file() const {
 SettingsFile::Opened SettingsFile::openLocked(const std::filesystem::path& file,
                                               std::filesystem::path& target) {
     for (;;) {
-        struct stat opened {};
+        FileStatus opened;
         int fd = openRegular(*m_calls, file, true, opened);
         if (fd < 0)
             return {};
@@ -92,9 +74,9 @@ SettingsFile::Opened SettingsFile::openLocked(const std::filesystem::path& file,
             m_calls->close(fd);
             return {};
         }
-        struct stat named {};
-        if (m_calls->stat(target, named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino)
+        FileStatus named;
+        if (m_calls->stat(target, named) == 0 && named.volume == opened.volume &&
+            named.id == opened.id)
             return {.fd = fd};
         m_calls->close(fd);
     }
@@ -114,7 +96,7 @@ SettingsFile::Opened SettingsFile::openFile(std::filesystem::path& target) {
 }
 
 int SettingsFile::openSettingsFolderFile() {
-    struct stat ignored {};
+    FileStatus ignored;
     return openRegular(*m_calls, m_settingsFolder / settingsFileName, false, ignored);
 }
 
@@ -191,18 +173,4 @@ std::optional<std::u16string> SettingsFile::readLastPicture() {
 WriteResult SettingsFile::storeLastPicture(std::u16string_view path) {
     return store(
         [path](SettingsAccess& settings) { return settings.writeString(lastPictureRecord, path); });
-}
-
-std::filesystem::path userConfigFolder() {
-    // A relative configuration home is ignored, as XDG asks, and so is one that names a file.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME");
-        config && std::filesystem::path(config).is_absolute()) {
-        std::error_code error;
-        const auto type = std::filesystem::status(config, error).type();
-        if (type == std::filesystem::file_type::not_found ||
-            type == std::filesystem::file_type::directory)
-            return std::filesystem::path(config) / userFolderName;
-    }
-    const std::filesystem::path home = homeFolder();
-    return home.empty() ? home : home / ".config" / userFolderName;
 }

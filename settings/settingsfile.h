@@ -10,6 +10,8 @@
 #include "settings/settingsaccess.h"
 
 inline constexpr char settingsFileName[] = "Zendolaris.cfg";
+// The user's own folder of settings, below the system's folder for them.
+inline constexpr char userSettingsFolderName[] = "Zendolaris";
 
 // The settings file: records of 128 bytes. Record 1 the card data path, record 2 the last
 // picture path, record 3 the spaces option. Every access opens the file by its full path, holds
@@ -78,7 +80,7 @@ class SettingsFile {
     bool m_busy = false;
 };
 
-// "Zendolaris" in the user's configuration folder: XDG_CONFIG_HOME, else ~/.config, the home
-// folder being HOME or, without it, the password database's; empty when no home folder is
-// known, and then there is no fallback.
+// "Zendolaris" in the user's folder of settings: on Windows the roaming application data
+// (%APPDATA%), elsewhere XDG_CONFIG_HOME, else ~/.config, the home folder being HOME or, without
+// it, the password database's; empty when no such folder is known, and then there is no fallback.
 std::filesystem::path userConfigFolder();

@@ -703,6 +703,8 @@ void MainWindowTest::resultBoxesShowALongTextFromItsStart() {
 
 // The test desktop's window manager puts a new window where it covers none that is open.
 void MainWindowTest::windowsOpenWhereTheWindowManagerPutsThem() {
+    if (QApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("Windows, not a window manager, places the windows here");
     AboutWindow before;
     before.show();
     QVERIFY(QTest::qWaitForWindowActive(&before));
@@ -731,6 +733,9 @@ void MainWindowTest::aboutWindowHasNoOwnerAndGoesBehindTheMainWindow() {
     QPointer<AboutWindow> about = aboutWindows().constFirst();
     QVERIFY(QTest::qWaitForWindowActive(about));
     QVERIFY(!about->windowHandle()->transientParent());
+    // The stacking order as the X window manager lists it.
+    if (QApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("no X window manager stacks the windows here");
     QTRY_VERIFY(stackedAbove(about, &started.window));
 
     started.window.activateWindow();

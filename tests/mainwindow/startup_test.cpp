@@ -2,10 +2,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
+#include <type_traits>
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +17,7 @@
 
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
+#include "tests/mainwindow/specialfile.h"
 #include "tests/mainwindow/startedwindow.h"
 
 namespace {
@@ -195,6 +194,8 @@ void StartupTest::givenFile() {
 // A name in Latin-1, as an old USB stick hands it over, beside a file of the name that decoding it
 // as UTF-8 gives: the file named is loaded, and its name, which has no text, is not stored.
 void StartupTest::givenFileByItsBytes() {
+    if constexpr (!std::is_same_v<std::filesystem::path::value_type, char>)
+        QSKIP("this system's names are UTF-16, not bytes: every name it hands over has text");
     QTemporaryDir folder;
     SettingsFile earlier(fsPath(folder.path()), {});
     const QString old = writeFile(folder.filePath("alt.txt"), "9 ALT\r\n");
@@ -285,8 +286,11 @@ void StartupTest::pathLengthLimit() {
     QFETCH(QChar, letter);
     QFETCH(bool, remembered);
     QTemporaryDir folder;
-    // The card data below a short folder of its own, whatever the length of the temporary one.
-    QTemporaryDir cardFolder(QStringLiteral("/tmp/XXXXXX"));
+    // The card data below a short folder of its own, whatever the length of the temporary one:
+    // in /tmp where the system has one, else in the temporary folder, which on Windows is short.
+    const QString base =
+        QDir(QStringLiteral("/tmp")).exists() ? QStringLiteral("/tmp") : QDir::tempPath();
+    QTemporaryDir cardFolder(base + QStringLiteral("/XXXXXX"));
     QVERIFY(cardFolder.isValid());
     const QString previous = writeFile(cardFolder.filePath("alt.txt"), "9 ALT\r\n");
     SettingsFile earlier(fsPath(folder.path()), {});
@@ -373,34 +377,25 @@ void StartupTest::failedLoadKeepsTheOldCardData_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("a folder") << "folder";
-    QTest::newRow("a FIFO") << "fifo";
-    QTest::newRow("an endless device") << "device";
     QTest::newRow("over 2 GiB") << "huge";
+    for (const auto& [row, kind] : SpecialFile::kinds())
+        QTest::newRow(row) << kind;
 }
 
 void StartupTest::failedLoadKeepsTheOldCardData() {
     QFETCH(QString, kind);
     StartedWindow started;
     const QString bad = started.folder.filePath("neu.txt");
-    const QByteArray badName = QFile::encodeName(bad);
-    // Held open for writing during the load, so that opening the FIFO cannot block.
-    int fifoWriter = -1;
-    const auto closeWriter = qScopeGuard([&fifoWriter] {
-        if (fifoWriter >= 0)
-            ::close(fifoWriter);
-    });
+    std::optional<SpecialFile> special;
     if (kind == "folder") {
         QVERIFY(QDir(started.folder.path()).mkdir("neu.txt"));
-    } else if (kind == "fifo") {
-        QCOMPARE(mkfifo(badName.constData(), 0600), 0);
-        fifoWriter = ::open(badName.constData(), O_RDWR | O_NONBLOCK);
-        QVERIFY(fifoWriter >= 0);
-    } else if (kind == "device") {
-        QVERIFY(QFile::link("/dev/zero", bad));
     } else if (kind == "huge") {
         // Sparse: no disk space is used.
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 31) + 1));
+    } else if (kind != "missing") {
+        special.emplace(kind, bad);
+        QVERIFY(special->made());
     }
     const QByteArray before = settingsBytes(started.folder.path());
     started.window.fileChooser().setExec([&bad](QFileDialog& dialog) {

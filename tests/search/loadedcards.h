@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,22 @@ inline CardText loaded(std::string_view bytes) {
     CardText cards;
     EXPECT_EQ(cards.loadFile(writeTempFile("cards.txt", bytes)), LoadError::None);
     return cards;
+}
+
+// The text that loading makes of bytes: each lone CR and each lone LF becomes CR LF.
+inline std::string withCrLf(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool crBefore = i > 0 && bytes[i - 1] == '\r';
+        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (c == '\n' && !crBefore)
+            text += '\r';
+        text += c;
+        if (c == '\r' && !lfAfter)
+            text += '\n';
+    }
+    return text;
 }
 
 // text(), the character read and the line numbers describe the same characters; a line number is
@@ -35,4 +53,27 @@ inline void expectAgreement(const CardText& cards) {
     }
     EXPECT_EQ(cards.charAt(0), std::nullopt);
     EXPECT_EQ(cards.charAt(cards.length() + 1), std::nullopt);
+}
+
+// The card text that a failed load must leave as it was.
+inline constexpr char previousCards[] = "1001 ECC 85\r\n1002 EL 84";
+inline constexpr char16_t previousText[] = u"1001 ECC 85\r\n1002 EL 84";
+
+// A load of path over a card text of previousCards: the error it gives, the text then held.
+struct LoadCase {
+    const char* name;
+    std::filesystem::path path;
+    LoadError error;
+    std::u16string text;
+};
+
+inline void
+expectLoad(const LoadCase& c,
+           const std::function<LoadError(CardText&, const std::filesystem::path&)>& load) {
+    SCOPED_TRACE(c.name);
+    CardText cards = loaded(previousCards);
+    EXPECT_EQ(load(cards, c.path), c.error);
+    EXPECT_EQ(cards.text(), c.text);
+    EXPECT_EQ(cards.find(u"el 84", 0), std::int32_t(c.text.find(u"EL 84")));
+    expectAgreement(cards);
 }

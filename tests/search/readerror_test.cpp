@@ -68,8 +68,6 @@ class ReadError {
     ~ReadError() { faultyInode = 0; }
 };
 
-const char16_t* const previousText = u"1001 ECC 85\r\n1002 EL 84";
-
 } // namespace
 
 // Whatever was read before the error, the load fails as unreadable and the text stays as it was:
@@ -93,7 +91,7 @@ TEST(CardText, AReadErrorPartWayFailsTheLoadAndKeepsTheText) {
             bytes += "1001 ECC 85 / EF 80\r\n";
         bytes.resize(c.size);
         const auto path = writeTempFile("large.txt", bytes);
-        CardText cards = loaded("1001 ECC 85\r\n1002 EL 84");
+        CardText cards = loaded(previousCards);
         {
             ReadError error(path, c.from);
             EXPECT_EQ(cards.loadFile(path), LoadError::CannotRead);

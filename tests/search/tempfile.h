@@ -1,23 +1,24 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 // A folder of this run of the tests below the temporary folder, so that copies of the suite that
 // run at once keep apart; removed when the run ends.
 inline const std::filesystem::path& runFolder() {
     static const struct Folder {
+        // A name that no other run has taken: creating the folder fails on one that exists.
         Folder() {
-            std::string name = testing::TempDir() + "/search_tests-XXXXXX";
-            if (::mkdtemp(name.data()) == nullptr)
-                std::abort();
-            path = name;
+            std::random_device random;
+            do
+                path = std::filesystem::path(testing::TempDir()) /
+                       ("search_tests-" + std::to_string(random()));
+            while (!std::filesystem::create_directory(path));
         }
         ~Folder() { std::filesystem::remove_all(path); }
         std::filesystem::path path;

@@ -37,17 +37,17 @@ int FaultyFileCalls::createTemp(std::string& pathTemplate, int likeFd) {
     return track(PosixFileCalls::createTemp(pathTemplate, likeFd));
 }
 
-ssize_t FaultyFileCalls::read(int fd, void* buffer, std::size_t size) {
+ssize_t FaultyFileCalls::pread(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
     if (m_faults.readFails) {
         errno = EIO;
         return -1;
     }
     if (interrupt())
         return -1;
-    return PosixFileCalls::read(fd, buffer, size);
+    return PosixFileCalls::pread(fd, buffer, size, offset);
 }
 
-ssize_t FaultyFileCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
+ssize_t FaultyFileCalls::pwrite(int fd, const void* data, std::size_t size, std::uint64_t offset) {
     if (m_faults.writeFails) {
         errno = ENOSPC;
         return -1;

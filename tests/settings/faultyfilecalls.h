@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -39,8 +40,8 @@ class FaultyFileCalls : public PosixFileCalls {
     int openForReading(const std::filesystem::path& file) override;
     int lock(int fd, std::chrono::milliseconds wait) override;
     int createTemp(std::string& pathTemplate, int likeFd) override;
-    ssize_t read(int fd, void* buffer, std::size_t size) override;
-    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
+    ssize_t pread(int fd, void* buffer, std::size_t size, std::uint64_t offset) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t size, std::uint64_t offset) override;
     int fsync(int fd) override;
     int close(int fd) override;
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;

@@ -6,10 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 std::string readBytes(const std::filesystem::path& file, std::size_t limit) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes;
@@ -40,13 +36,4 @@ std::string folderListing(const std::filesystem::path& folder) {
     for (const auto& name : names)
         listing += name + " ";
     return listing;
-}
-
-void makeSocket(const std::filesystem::path& file) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    file.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::close(fd);
 }

@@ -14,6 +14,3 @@ std::string fromHex(std::string_view hex);
 
 // The names in a folder, sorted.
 std::string folderListing(const std::filesystem::path& folder);
-
-// A Unix socket's file at file, with nothing listening on it.
-void makeSocket(const std::filesystem::path& file);

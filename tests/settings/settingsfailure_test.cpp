@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "tests/settings/faultyfilecalls.h"
@@ -21,6 +23,16 @@
 namespace {
 
 using Faults = FaultyFileCalls::Faults;
+
+// A Unix socket's file at file, with nothing listening on it.
+void makeSocket(const std::filesystem::path& file) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    file.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
 
 const std::string oldFile = fromHex("05 00") + "C:\\db" + std::string(121, 'x') + fromHex("03 00") +
                             "pic" + std::string(123, 'y') + fromHex("FF FF");

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "posix/retry.h"
+#include "widgets/regularfilereads.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class RegularFile {
             ::close(m_fd);
     }
 
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }
 
     // Up to size bytes into data; -1 on a failure or where the read would wait.
@@ -49,27 +50,10 @@ class RegularFile {
 
 bool couldWait(const QString& path) {
     struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
-        return false;
-    const RegularFile file(path);
-    char byte;
-    return file.fd() < 0 || file.read(&byte, 1) < 0;
+    return stat(QFile::encodeName(path).constData(), &status) == 0 &&
+           !firstByteReads(RegularFile(path));
 }
 
 std::optional<QByteArray> readWithoutWaiting(const QString& path, qint64 limit) {
-    const RegularFile file(path);
-    if (file.fd() < 0 || file.size() > limit)
-        return std::nullopt;
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < bytes.size()) {
-        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
-        if (read < 0)
-            return std::nullopt;
-        if (read == 0)
-            break;
-        got += read;
-    }
-    bytes.truncate(got);
-    return bytes;
+    return readWhole(RegularFile(path), limit);
 }

@@ -1,7 +1,6 @@
 #include "search/pagebuffer.h"
 
 #include <new>
-#include <utility>
 
 #include <sys/mman.h>
 
@@ -33,13 +32,4 @@ void PageBuffer::resize(std::size_t size) {
 PageBuffer::~PageBuffer() {
     if (m_data != nullptr)
         munmap(m_data, m_size);
-}
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-    std::swap(m_data, other.m_data);
-    std::swap(m_size, other.m_size);
-    return *this;
 }
