@@ -168,9 +168,9 @@ def start(program, cwd, *launcher):
                             stderr=subprocess.DEVNULL)
 
 
-def ended(process, how):
+def ended(process, how, seconds=10):
     try:
-        code = process.wait(timeout=10)
+        code = process.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
         process.kill()
         sys.exit(f"FAIL: the program did not end on {how}")
