@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double mmPerInch = 25.4;
+// GDI counts device units in 32 bits.
+constexpr double unitLimit = 2147483648.0; // 2^31
 
 std::wstring defaultPrinterName() {
     DWORD length = 0;
@@ -82,7 +84,11 @@ bool printOnWindowsPrinter(const QImage& image, const QRectF& cardMm, const QStr
         return false;
     const double dotsPerMmX = GetDeviceCaps(dc, LOGPIXELSX) / mmPerInch;
     const double dotsPerMmY = GetDeviceCaps(dc, LOGPIXELSY) / mmPerInch;
-    auto units = [](double mm, double dotsPerMm) { return int(std::lround(mm * dotsPerMm)); };
+    // A place beyond what a unit can count comes out as no unit, and the card as no size.
+    auto units = [](double mm, double dotsPerMm) {
+        const double dots = std::round(mm * dotsPerMm);
+        return dots < unitLimit ? int(dots) : -1;
+    };
     const int left = units(cardMm.left(), dotsPerMmX), top = units(cardMm.top(), dotsPerMmY);
     const int width = units(cardMm.right(), dotsPerMmX) - left;
     const int height = units(cardMm.bottom(), dotsPerMmY) - top;

@@ -180,9 +180,9 @@ def start(program, cwd, *launcher, args=()):
                             stdout=subprocess.DEVNULL)
 
 
-def ended(process, how):
+def ended(process, how, seconds=10):
     try:
-        code = process.wait(timeout=10)
+        code = process.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
         process.kill()
         sys.exit(f"FAIL: the program did not end on {how}")

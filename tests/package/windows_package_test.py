@@ -20,7 +20,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from desktop import check, string_record, wait_for, window_ids, xdotool  # noqa: E402
+from desktop import check, ended, string_record, wait_for, window_ids, xdotool  # noqa: E402
 from printedpdf import measure, near, pages, write_picture  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -66,15 +66,6 @@ def printed(out, since):
         sys.exit("FAIL: the program shows its print failure message")
     return [p for p in glob.glob(os.path.join(out, "*.pdf"))
             if os.path.getmtime(p) >= since and pages(p)]
-
-
-def closed(process, how):
-    try:
-        code = process.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        sys.exit(f"FAIL: the program did not end on {how}")
-    check(code == 0, f"the program ends with code 0 on {how}")
 
 
 def portable(zip_path, work):
@@ -133,7 +124,8 @@ def portable(zip_path, work):
     wait_for("FF FF in record 3", lambda: open(settings, "rb").read()[256:258] == b"\xff\xff")
     print("ok: the option toggle writes FF FF into record 3")
     xdotool("key", "alt+F4")
-    closed(process, "the main window's close box")
+    # Wine's start and end of a process are slower than Linux's.
+    ended(process, "the main window's close box", 30)
 
 
 def installed(installer):

@@ -1,7 +1,7 @@
 """The card printed through Windows' printing under Wine, into the print server of with-cups:
 measured where it lands on the page, from the printable area's top-left corner as the printer
 reports it, on a queue that prints the whole sheet, on one with US Letter as its default paper
-and on one whose four margins differ.
+and on one whose four margins differ; and a card too large for GDI's units refused.
 
 Usage: windowsprint_test.py HELPER (viewer_windows_print), under with-cups and with-wine."""
 
@@ -22,6 +22,11 @@ PS_OUT = os.environ["CUPS_PS_OUT"]
 
 def jobs_done():
     return subprocess.run(["lpstat", "-o"], capture_output=True, text=True).stdout.strip() == ""
+
+
+def completed():
+    return subprocess.run(["lpstat", "-W", "completed", "-o"], capture_output=True,
+                          text=True).stdout
 
 
 def print_on(queue, width_mm, height_mm, work):
@@ -62,3 +67,13 @@ with tempfile.TemporaryDirectory() as work:
         expected = (origin[0] + 20, origin[1] + 20, width_mm, height_mm)
         check(all(near(a, b) for a, b in zip(box, expected)),
               f"{queue}: the card at {box}, {expected} expected")
+
+    # A card whose far edge lies beyond the 32 bits of GDI's units at the printer's resolution
+    # (10^9 mm is more than 2^31 units at any resolution above 55 dpi) is refused, and nothing
+    # is printed.
+    before = completed()
+    run = subprocess.run(["wine", HELPER, "PDF", "1e9", "105"], capture_output=True, text=True,
+                         stdin=subprocess.DEVNULL)
+    check(run.returncode == 1, f"a card 10^9 mm wide is refused (exit {run.returncode})")
+    wait_for("the queue to be idle", jobs_done)
+    check(completed() == before, "no job for the refused card")
