@@ -69,6 +69,7 @@ int main(int argc, char* argv[]) {
         fontConfiguration.join();
     else
         readFontConfiguration();
+    addProgramFonts();
     QApplication::setStyle(new ProgramStyle);
     useGerman(app);
     limitPictureMemory();
