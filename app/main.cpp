@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
     std::jthread fontConfiguration(readFontConfiguration);
     QApplication app(qtArgc, command.qtArguments.data());
     fontConfiguration.join();
+    addProgramFonts();
     QApplication::setStyle(new ProgramStyle);
     useGerman(app);
     limitPictureMemory();

@@ -6,3 +6,6 @@
 void readFontConfiguration() {
     FcInit();
 }
+
+// The Debian package depends on the fonts of the windows.
+void addProgramFonts() {}

@@ -76,6 +76,7 @@ def portable(zip_path, work):
     for part in ("reriruzazavariv.exe", "Qt6Core.dll", "libstdc++-6.dll", "qt.conf",
                  "platforms\\qwindows.dll", "imageformats\\qjpeg.dll",
                  "styles\\qwindowsvistastyle.dll", "translations\\qtbase_de.qm",
+                 "fonts\\DejaVuSansCondensed.ttf",
                  "beispiele\\karten.txt", "beispiele\\1001.jpg", "Lizenzen\\LIESMICH.txt",
                  "Lizenzen\\Qt\\LGPL-3.0-only.txt"):
         check(os.path.isfile(unix_path(f"{folder}\\{part}")), f"the zip holds {part}")
