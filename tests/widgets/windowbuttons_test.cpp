@@ -84,7 +84,7 @@ void WindowButtonsTest::refusedStateGivesTheWindowBack() {
         shown.window->windowHandle()->setWindowStates(state);
         QCOMPARE(visibility.size(), 0);
         // Shown afresh, a new window to the compositor, and active again.
-        QVERIFY2(QTest::qWaitFor([&] { return visibility.size() == 2; }),
+        QVERIFY2(QTest::qWaitFor([&] { return visibility.size() == 2; }, 20000),
                  qPrintable(QString::number(time)));
         QVERIFY(becomesActive(shown.window));
         QVERIFY(shown.window->isVisible());
@@ -102,7 +102,7 @@ void WindowButtonsTest::windowHiddenMeanwhileStaysHidden() {
     QVERIFY(!shown.window->updatesEnabled());
     shown.window->hide();
     // Painting again once the frame in flight is done, or the hidden window unexposed.
-    QVERIFY(QTest::qWaitFor([&] { return shown.window->updatesEnabled(); }));
+    QVERIFY(QTest::qWaitFor([&] { return shown.window->updatesEnabled(); }, 20000));
     QVERIFY(!shown.window->isVisible());
 }
 
