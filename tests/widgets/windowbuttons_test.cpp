@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +20,23 @@ namespace {
 // waits for it to be on screen.
 bool becomesActive(QWidget* window) {
     return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 20000);
+}
+
+// The window's frame on screen: the compositor calls back for a frame only once it shows one.
+// A user's press of a title bar button comes after the frame that drew it.
+bool frameShown(QWindow* window) {
+    struct UpdateSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            seen = seen || event->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    } update;
+    window->installEventFilter(&update);
+    window->requestUpdate();
+    const bool seen = QTest::qWaitFor([&] { return update.seen; }, 20000);
+    window->removeEventFilter(&update);
+    return seen;
 }
 
 } // namespace
@@ -80,6 +98,7 @@ void WindowButtonsTest::refusedStateGivesTheWindowBack() {
     const QSize size = shown.window->size();
 
     for (int time = 1; time <= 2; ++time) {
+        QVERIFY(frameShown(shown.window->windowHandle()));
         QSignalSpy visibility(shown.window->windowHandle(), &QWindow::visibleChanged);
         shown.window->windowHandle()->setWindowStates(state);
         QCOMPARE(visibility.size(), 0);
