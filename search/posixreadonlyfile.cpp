@@ -13,7 +13,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 
 ReadOnlyFile::Opened ReadOnlyFile::open(const std::filesystem::path& path, std::uint64_t& size) {
     // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
-    m_file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_file < 0)
         return Opened::CannotOpen;
     struct stat status;
